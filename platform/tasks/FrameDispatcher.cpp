@@ -1,0 +1,147 @@
+#include "platform/tasks/FrameDispatcher.h"
+
+#include <atomic>
+#include <stdexcept>
+
+namespace Platform {
+
+namespace {
+std::atomic<FrameDispatcher*> gMain{nullptr};
+
+bool IsEmpty(const RoutineOwner& owner) noexcept {
+    return !owner.owner_before(RoutineOwner{}) && !RoutineOwner{}.owner_before(owner);
+}
+}  // namespace
+
+FrameDispatcher::FrameDispatcher() : mainThread_(std::this_thread::get_id()) { gMain.store(this); }
+
+// Coroutines still waiting when the loop goes away are left suspended: resuming them now would run app code
+// against a scene that has already been torn down.
+FrameDispatcher::~FrameDispatcher() {
+    FrameDispatcher* self = this;
+    gMain.compare_exchange_strong(self, nullptr);
+}
+
+FrameDispatcher* FrameDispatcher::Main() noexcept { return gMain.load(); }
+
+void FrameDispatcher::BeginFrame(double timeSeconds) {
+    time_ = timeSeconds;
+    ++frameCount_;
+}
+
+void FrameDispatcher::Post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(work));
+}
+
+void FrameDispatcher::RunPosted() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(posted_);
+    }
+    for (auto& work : batch) work();
+}
+
+void FrameDispatcher::AddFrameWaiter(Waiter waiter) {
+    std::lock_guard lock(mutex_);
+    frameWaiters_.push_back(std::move(waiter));
+}
+
+void FrameDispatcher::AddEndOfFrameWaiter(Waiter waiter) {
+    std::lock_guard lock(mutex_);
+    endOfFrameWaiters_.push_back(std::move(waiter));
+}
+
+bool FrameDispatcher::HasPendingWork() const {
+    std::lock_guard lock(mutex_);
+    return !posted_.empty() || !frameWaiters_.empty() || !endOfFrameWaiters_.empty();
+}
+
+void FrameDispatcher::Resume(Waiter& waiter) {
+    if (waiter.hasOwner && waiter.owner.expired() && waiter.stopped != nullptr) *waiter.stopped = true;
+    Detail::ResumeNow(waiter.handle, std::move(waiter.owner));
+}
+
+void FrameDispatcher::RunFrameWaiters() {
+    // Waits registered while this runs belong to the next frame.
+    std::vector<Waiter> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(frameWaiters_);
+    }
+    std::vector<Waiter> notYet;
+    for (auto& waiter : batch) {
+        const bool ownerGone = waiter.hasOwner && waiter.owner.expired();
+        if (!ownerGone && waiter.isReady && !waiter.isReady(time_)) {
+            notYet.push_back(std::move(waiter));
+            continue;
+        }
+        Resume(waiter);
+    }
+    if (!notYet.empty()) {
+        std::lock_guard lock(mutex_);
+        frameWaiters_.insert(frameWaiters_.begin(), std::make_move_iterator(notYet.begin()),
+                             std::make_move_iterator(notYet.end()));
+    }
+}
+
+void FrameDispatcher::RunEndOfFrame() {
+    std::vector<Waiter> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(endOfFrameWaiters_);
+    }
+    for (auto& waiter : batch) Resume(waiter);
+}
+
+namespace Detail {
+
+FrameDispatcher::Waiter FrameAwaiterBase::MakeWaiter(std::coroutine_handle<> handle) {
+    FrameDispatcher::Waiter waiter;
+    waiter.handle = handle;
+    waiter.owner = CurrentOwner();
+    waiter.hasOwner = !IsEmpty(waiter.owner);
+    waiter.stopped = &stopped_;
+    return waiter;
+}
+
+void FrameAwaiterBase::ThrowIfStopped() const {
+    if (stopped_) throw OperationCanceledException("The routine's owner was destroyed.");
+}
+
+FrameDispatcher& RequireMain() {
+    FrameDispatcher* main = FrameDispatcher::Main();
+    if (main == nullptr) throw std::logic_error("No frame loop is running.");
+    return *main;
+}
+
+}  // namespace Detail
+
+void NextFrame::await_suspend(std::coroutine_handle<> handle) {
+    Detail::RequireMain().AddFrameWaiter(MakeWaiter(handle));
+}
+
+void EndOfFrame::await_suspend(std::coroutine_handle<> handle) {
+    Detail::RequireMain().AddEndOfFrameWaiter(MakeWaiter(handle));
+}
+
+void DelayAwaiter::await_suspend(std::coroutine_handle<> handle) {
+    FrameDispatcher& main = Detail::RequireMain();
+    auto waiter = MakeWaiter(handle);
+    const double due = main.Time() + milliseconds_ / 1000.0;
+    waiter.isReady = [due](double now) { return now >= due - 1e-9; };  // tolerate summed frame deltas
+    main.AddFrameWaiter(std::move(waiter));
+}
+
+void WaitUntilAwaiter::await_suspend(std::coroutine_handle<> handle) {
+    auto waiter = MakeWaiter(handle);
+    waiter.isReady = [condition = condition_](double) { return (*condition)(); };
+    Detail::RequireMain().AddFrameWaiter(std::move(waiter));
+}
+
+Task<> Delay(double milliseconds) { co_await DelayAwaiter(milliseconds); }
+
+Task<> WaitUntil(std::function<bool()> condition) { co_await WaitUntilAwaiter(&condition); }
+
+}  // namespace Platform

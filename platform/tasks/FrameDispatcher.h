@@ -1,0 +1,125 @@
+// The frame loop's side of the awaitables: waits for the next frame, for frame-loop time, for a condition, or
+// for the end of the frame, and work posted to the main thread from other threads.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/tasks/Task.h"
+
+namespace Platform {
+
+class FrameDispatcher {
+public:
+    // One suspended coroutine waiting on the frame loop.
+    struct Waiter {
+        std::coroutine_handle<> handle;
+        RoutineOwner owner;
+        bool hasOwner = false;
+        bool* stopped = nullptr;                  // set when the owner is gone; the wait then throws
+        std::function<bool(double now)> isReady;  // null: ready at the next frame
+    };
+
+    // Becomes the process's main dispatcher; the thread that creates it is the main thread.
+    FrameDispatcher();
+    ~FrameDispatcher();
+    FrameDispatcher(const FrameDispatcher&) = delete;
+    FrameDispatcher& operator=(const FrameDispatcher&) = delete;
+
+    // The dispatcher of the running frame loop, or null when there is none.
+    static FrameDispatcher* Main() noexcept;
+
+    bool IsMainThread() const noexcept { return std::this_thread::get_id() == mainThread_; }
+
+    // Frame-loop time in seconds, as the frame loop last set it; delays measure it.
+    double Time() const noexcept { return time_; }
+    void SetTime(double seconds) noexcept { time_ = seconds; }
+    std::int64_t FrameCount() const noexcept { return frameCount_; }
+
+    // Called by the frame loop, on the main thread, in this order within a frame.
+    void BeginFrame(double timeSeconds);
+    void RunPosted();
+    void RunFrameWaiters();
+    void RunEndOfFrame();
+
+    // Any thread: `work` runs on the main thread at the next RunPosted, in posting order.
+    void Post(std::function<void()> work);
+
+    // Any thread: registration of waits (the awaitables below use these).
+    void AddFrameWaiter(Waiter waiter);
+    void AddEndOfFrameWaiter(Waiter waiter);
+
+    bool HasPendingWork() const;
+
+private:
+    static void Resume(Waiter& waiter);
+
+    std::thread::id mainThread_;
+    double time_ = 0;
+    std::int64_t frameCount_ = 0;
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> posted_;
+    std::vector<Waiter> frameWaiters_;
+    std::vector<Waiter> endOfFrameWaiters_;
+};
+
+namespace Detail {
+class FrameAwaiterBase {
+protected:
+    FrameDispatcher::Waiter MakeWaiter(std::coroutine_handle<> handle);
+    void ThrowIfStopped() const;
+    bool stopped_ = false;
+};
+}  // namespace Detail
+
+// Resumes at the next frame.
+struct NextFrame : Detail::FrameAwaiterBase {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle);
+    void await_resume() const { ThrowIfStopped(); }
+};
+
+// Resumes at the end of the current frame, after every update and routine of the frame has run.
+struct EndOfFrame : Detail::FrameAwaiterBase {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle);
+    void await_resume() const { ThrowIfStopped(); }
+};
+
+// Resumes once `milliseconds` of frame-loop time have passed, checked once per frame (at the earliest the
+// next frame).
+class DelayAwaiter : Detail::FrameAwaiterBase {
+public:
+    explicit DelayAwaiter(double milliseconds) : milliseconds_(milliseconds) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle);
+    void await_resume() const { ThrowIfStopped(); }
+
+private:
+    double milliseconds_;
+};
+
+// Resumes once `condition` holds: checked at once, then once per frame. The condition must outlive the wait;
+// the awaiter holds only a pointer so that it stays trivially destructible (gcc 12 may destroy a temporary
+// awaiter twice).
+class WaitUntilAwaiter : Detail::FrameAwaiterBase {
+public:
+    explicit WaitUntilAwaiter(const std::function<bool()>* condition) : condition_(condition) {}
+    bool await_ready() const { return (*condition_)(); }
+    void await_suspend(std::coroutine_handle<> handle);
+    void await_resume() const { ThrowIfStopped(); }
+
+private:
+    const std::function<bool()>* condition_;
+};
+
+// Task forms of the waits, for racing them against other tasks.
+Task<> Delay(double milliseconds);
+Task<> WaitUntil(std::function<bool()> condition);
+
+}  // namespace Platform
