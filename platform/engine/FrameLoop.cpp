@@ -1,0 +1,38 @@
+#include "platform/engine/FrameLoop.h"
+
+#include <cmath>
+
+#include "platform/engine/Time.h"
+
+namespace Platform {
+
+double SteadyClock::Advance() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+FrameLoop::FrameLoop(Scene& scene, std::unique_ptr<FrameClock> clock) : scene_(scene), clock_(std::move(clock)) {
+    Time::Reset();
+}
+
+FrameLoop::~FrameLoop() = default;
+
+void FrameLoop::RunFrame() {
+    Clocks& clocks = Time::Current();
+    const double now = clock_->Advance();
+    clocks.unscaledDeltaTime = now - clocks.realtimeSinceStartup;
+    clocks.realtimeSinceStartup = now;
+    clocks.deltaTime = clocks.unscaledDeltaTime * clocks.timeScale;
+    clocks.time += clocks.deltaTime;
+    clocks.fixedTime = std::floor(clocks.time / clocks.fixedDeltaTime + 1e-9) * clocks.fixedDeltaTime;
+    ++clocks.frameCount;
+
+    dispatcher_.BeginFrame(clocks.time);
+    scene_.StartPending();
+    scene_.RunUpdates();
+    dispatcher_.RunPosted();
+    dispatcher_.RunFrameWaiters();
+    scene_.RunOnGUI();
+    dispatcher_.RunEndOfFrame();
+}
+
+}  // namespace Platform

@@ -1,0 +1,61 @@
+// The frame loop: advances the clocks, then runs one frame of the scene in a fixed order.
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "platform/engine/Scene.h"
+#include "platform/tasks/FrameDispatcher.h"
+
+namespace Platform {
+
+// Where a frame's real time comes from.
+class FrameClock {
+public:
+    virtual ~FrameClock() = default;
+    // Seconds of real time since start-up at the start of the next frame.
+    virtual double Advance() = 0;
+};
+
+// Advances by a fixed step per frame: deterministic, for tests.
+class ManualClock : public FrameClock {
+public:
+    explicit ManualClock(double stepSeconds) : step_(stepSeconds) {}
+    double Advance() override { return now_ += step_; }
+    void SetStep(double stepSeconds) { step_ = stepSeconds; }
+    // Moves real time on without a frame, as a slow frame would.
+    void Skip(double seconds) { now_ += seconds; }
+
+private:
+    double step_;
+    double now_ = 0;
+};
+
+// Reads the monotonic clock.
+class SteadyClock : public FrameClock {
+public:
+    double Advance() override;
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+class FrameLoop {
+public:
+    FrameLoop(Scene& scene, std::unique_ptr<FrameClock> clock);
+    ~FrameLoop();
+
+    // One frame: clocks, start pending behaviours, updates, posted work and routines, GUI, end of frame.
+    void RunFrame();
+
+    Scene& scene() { return scene_; }
+    FrameDispatcher& dispatcher() { return dispatcher_; }
+    FrameClock& clock() { return *clock_; }
+
+private:
+    Scene& scene_;
+    std::unique_ptr<FrameClock> clock_;
+    FrameDispatcher dispatcher_;
+};
+
+}  // namespace Platform

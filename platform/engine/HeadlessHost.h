@@ -1,0 +1,52 @@
+// Runs a scene without a window: deterministically on a manual clock (tests), or in real time (the app).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+
+namespace Platform {
+
+class HeadlessHost {
+public:
+    struct Options {
+        bool realTime = false;
+        double frameSeconds = 1.0 / 30.0;  // the manual clock's step
+        std::string persistentDataPath;
+        std::string dataPath;
+        bool isEditor = false;
+        bool logAnalytics = true;  // write each analytics event to the log
+    };
+
+    HeadlessHost();
+    explicit HeadlessHost(Options options);
+    ~HeadlessHost();
+
+    Scene& scene() { return *scene_; }
+    FrameLoop& loop() { return *loop_; }
+    ManualClock* manualClock() { return manualClock_; }
+
+    // Runs `count` frames (in real-time mode paced at the target frame rate); stops early once the app
+    // has asked to quit.
+    void RunFrames(int count);
+    // Runs frames until `done` holds (checked after each frame) or `maxFrames` have run; true when it held.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames);
+
+    bool QuitRequested() const { return Application::State().quitRequested; }
+
+private:
+    void RunOneFrame();
+
+    Options options_;
+    ManualClock* manualClock_ = nullptr;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<FrameLoop> loop_;
+    std::function<void()> unsubscribeAnalytics_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,36 @@
+#include "platform/ui/Window.h"
+
+namespace Platform {
+
+const char* ToString(WindowStatus status) {
+    switch (status) {
+        case WindowStatus::Closed: return "Closed";
+        case WindowStatus::Closing: return "Closing";
+        case WindowStatus::Opened: return "Opened";
+        case WindowStatus::Opening: return "Opening";
+    }
+    return "Closed";
+}
+
+void Window::Awake() { gameObject().SetActive(false); }
+
+void Window::Open() {
+    if (IsOpen()) return;
+    status_ = WindowStatus::Opening;
+    gameObject().SetActive(true);
+    onOpeningStarted.Raise(*this);
+    if (status_ != WindowStatus::Opening) return;  // closed again by a handler
+    status_ = WindowStatus::Opened;
+    onOpeningFinished.Raise(*this);
+}
+
+void Window::Close() {
+    if (!IsOpen()) return;
+    status_ = WindowStatus::Closing;
+    onClosingStarted.Raise(*this);
+    if (status_ != WindowStatus::Closing) return;
+    status_ = WindowStatus::Closed;
+    gameObject().SetActive(false);
+}
+
+}  // namespace Platform
