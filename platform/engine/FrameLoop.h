@@ -21,14 +21,15 @@ public:
 class ManualClock : public FrameClock {
 public:
     explicit ManualClock(double stepSeconds) : step_(stepSeconds) {}
-    double Advance() override { return now_ += step_; }
-    void SetStep(double stepSeconds) { step_ = stepSeconds; }
+    // Counted rather than summed, so that N steps of a step are exactly N times the step.
+    double Advance() override { return static_cast<double>(++ticks_) * step_ + skipped_; }
     // Moves real time on without a frame, as a slow frame would.
-    void Skip(double seconds) { now_ += seconds; }
+    void Skip(double seconds) { skipped_ += seconds; }
 
 private:
     double step_;
-    double now_ = 0;
+    long long ticks_ = 0;
+    double skipped_ = 0;
 };
 
 // Reads the monotonic clock.

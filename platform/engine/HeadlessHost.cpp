@@ -43,7 +43,10 @@ HeadlessHost::~HeadlessHost() {
 void HeadlessHost::RunOneFrame() {
     const auto frameStart = std::chrono::steady_clock::now();
     loop_->RunFrame();
-    if (!options_.realTime) return;
+    if (!options_.realTime) {
+        if (options_.pacingSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(options_.pacingSeconds));
+        return;
+    }
     const int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
     std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
 }

@@ -17,6 +17,8 @@ public:
     struct Options {
         bool realTime = false;
         double frameSeconds = 1.0 / 30.0;  // the manual clock's step
+        // Real time slept after each manual frame, so that real sockets can answer while frames run.
+        double pacingSeconds = 0;
         std::string persistentDataPath;
         std::string dataPath;
         bool isEditor = false;

@@ -26,8 +26,8 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Scene& scene() const;
 
-    // Starts `routine` (a function returning Task<>) as a routine of this behaviour's object: its frame-loop
-    // waits stop once the object has been destroyed. A failure is logged.
+    // Starts `routine` (a callable returning Task<>, kept alive while the routine runs) as a routine of this
+    // behaviour's object: its frame-loop waits stop once the object has been destroyed. A failure is logged.
     template <class Routine>
     void StartCoroutine(Routine&& routine);
 
@@ -153,9 +153,12 @@ private:
 
 namespace Detail {
 void ReportRoutineFailure(std::exception_ptr error);
-inline Task<> RunRoutine(Task<> routine) {
+// Holds the callable for as long as the routine runs, so that a lambda coroutine's captures stay alive.
+template <class Routine>
+Task<> RunRoutine(Routine routine) {
     try {
-        co_await routine;
+        Task<> running = routine();
+        co_await running;
     } catch (const OperationCanceledException&) {
     } catch (...) {
         ReportRoutineFailure(std::current_exception());
@@ -167,8 +170,7 @@ template <class Routine>
 void Behaviour::StartCoroutine(Routine&& routine) {
     RoutineOwner saved = Detail::CurrentOwner();
     Detail::SetCurrentOwner(gameObject().Owner());
-    Task<> started = std::forward<Routine>(routine)();
-    (void)Detail::RunRoutine(std::move(started));
+    (void)Detail::RunRoutine(std::decay_t<Routine>(std::forward<Routine>(routine)));
     Detail::SetCurrentOwner(std::move(saved));
 }
 

@@ -1,5 +1,11 @@
 // Eager coroutine tasks: a task starts running when it is created, completes with a value, an exception or a
 // cancellation, and resumes its awaiter inline on the thread that completed it.
+//
+// Two gcc 12 faults shape how coroutines are written here (scripts/check-coroutines guards the first):
+// - a co_await inside the condition of an if, while or switch leaves the frame half set up: await into a
+//   variable first;
+// - a temporary awaiter with a non-trivial destructor may be destroyed twice: awaiters stay trivially
+//   destructible.
 #pragma once
 
 #include <atomic>

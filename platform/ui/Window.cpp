@@ -12,12 +12,9 @@ const char* ToString(WindowStatus status) {
     return "Closed";
 }
 
-void Window::Awake() { gameObject().SetActive(false); }
-
 void Window::Open() {
     if (IsOpen()) return;
     status_ = WindowStatus::Opening;
-    gameObject().SetActive(true);
     onOpeningStarted.Raise(*this);
     if (status_ != WindowStatus::Opening) return;  // closed again by a handler
     status_ = WindowStatus::Opened;
@@ -30,7 +27,6 @@ void Window::Close() {
     onClosingStarted.Raise(*this);
     if (status_ != WindowStatus::Closing) return;
     status_ = WindowStatus::Closed;
-    gameObject().SetActive(false);
 }
 
 }  // namespace Platform

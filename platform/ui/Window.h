@@ -18,8 +18,9 @@ public:
     WindowStatus status() const { return status_; }
     bool IsOpen() const { return status_ == WindowStatus::Opened || status_ == WindowStatus::Opening; }
 
-    // Opening shows the object; the headless framework has no transition time, so the window passes
-    // through Opening to Opened at once. Opening an open window does nothing.
+    // The headless framework has no transition time: a window passes through Opening to Opened at once.
+    // A closed window's object stays active (hidden, not disabled), so its behaviours can still be found.
+    // Opening an open window, or closing a closed one, does nothing.
     void Open();
     void Close();
 
@@ -28,9 +29,6 @@ public:
     Event<Window&> onOpeningStarted;
     Event<Window&> onOpeningFinished;
     Event<Window&> onClosingStarted;
-
-protected:
-    void Awake() override;
 
 private:
     WindowStatus status_ = WindowStatus::Closed;

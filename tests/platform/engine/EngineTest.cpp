@@ -133,13 +133,11 @@ TEST_F(EngineTest, WindowsPassThroughOpeningAndClosing) {
     window.onOpeningStarted.Subscribe([&](Window& w) { events.push_back(std::string("opening:") + ToString(w.status())); });
     window.onOpeningFinished.Subscribe([&](Window& w) { events.push_back(std::string("opened:") + ToString(w.status())); });
     window.onClosingStarted.Subscribe([&](Window& w) { events.push_back(std::string("closing:") + ToString(w.status())); });
-    EXPECT_FALSE(window.gameObject().activeSelf());
     window.Open();
     window.Open();
     window.Close();
     EXPECT_EQ(events, (std::vector<std::string>{"opening:Opening", "opened:Opened", "closing:Closing"}));
     EXPECT_EQ(window.status(), WindowStatus::Closed);
-    EXPECT_FALSE(window.gameObject().activeSelf());
 }
 
 TEST_F(EngineTest, PopupsAreAwaitedUntilAnsweredOrShownLongEnough) {

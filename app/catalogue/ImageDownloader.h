@@ -1,0 +1,37 @@
+// A small scene behaviour that runs the engine's simple URL download as a routine of its object. It serves the
+// catalogue files and the thumbnail images alike.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Scene.h"
+#include "platform/tasks/Task.h"
+
+// The error of a failed download; its message is the download's error text.
+class DownloadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ImageDownloader : public Platform::Behaviour {
+public:
+    using OnSuccess = std::function<void(std::vector<std::uint8_t>)>;
+    using OnError = std::function<void(std::exception_ptr)>;
+
+    // A new downloader on a new object of the active scene that survives scene loads. Every call makes a new
+    // object; nothing destroys them.
+    static ImageDownloader& New();
+
+    // The body bytes of `url`; fails with DownloadError when the download reports an error.
+    Platform::Task<std::vector<std::uint8_t>> Download(std::string url);
+    void Download(std::string url, OnSuccess onSuccess, OnError onError);
+
+    // The download itself, as a routine for a behaviour to run: exactly one of the callbacks (either may be
+    // empty) is called.
+    static Platform::Task<> DownloadAsync(std::string url, OnSuccess onSuccess, OnError onError);
+};

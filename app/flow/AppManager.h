@@ -1,0 +1,75 @@
+// The app's entry point: opens the splash, runs the start-up sequence, and on success hands over to the
+// screens. It is also where the rest of the app finds the catalogue loader and the bookmark store.
+#pragma once
+
+#include <memory>
+
+#include "app/catalogue/Bookmarks.h"
+#include "app/catalogue/ContentService.h"
+#include "app/catalogue/ThumbnailCache.h"
+#include "app/flow/SplashPage.h"
+#include "app/screens/Pages.h"
+#include "platform/tasks/Task.h"
+#include "platform/ui/Navigator.h"
+#include "platform/ui/Popups.h"
+#include "platform/ui/ViewBehaviour.h"
+#include "platform/ui/Window.h"
+
+namespace Flickvane::App {
+
+class AppManager : public Platform::ViewBehaviour {
+public:
+    // What the scene wires into the behaviour.
+    struct SceneReferences {
+        Platform::Navigator* navigator = nullptr;
+        HomePage* home = nullptr;
+        SplashPage* splash = nullptr;
+        GenresPage* genres = nullptr;
+        PlaybackPage* playback = nullptr;
+        MovieDetailsPage* movieDetails = nullptr;
+        GenreMoviesPage* genreMovies = nullptr;
+        BookmarkedMoviesPage* bookmarkedMovies = nullptr;
+        Platform::AskPopup* askPopup = nullptr;
+        Platform::Window* tabbar = nullptr;
+    };
+
+    explicit AppManager(const SceneReferences& references);
+
+    // The remembered instance, or the scene's single AppManager when none is remembered or it was destroyed.
+    static AppManager* Instance();
+
+    // The catalogue loader: null until the start-up sequence creates it.
+    static inline std::shared_ptr<ContentService> contentService;
+    static Bookmarks& bookmarks();
+    // The picture cache installed by the start-up sequence.
+    static inline std::shared_ptr<ThumbnailCache> thumbnailCache;
+
+    Platform::Navigator* navigator;
+    HomePage* home;
+    SplashPage* splash;
+    GenresPage* genres;
+    PlaybackPage* playback;
+    MovieDetailsPage* movieDetails;
+    GenreMoviesPage* genreMovies;
+    BookmarkedMoviesPage* bookmarkedMovies;
+    Platform::AskPopup* askPopup;
+    Platform::Window* tabbar;
+
+    // The slow-connection routine: once the catalogue is still loading 30 s after launch, one notice.
+    Platform::Task<> ShowSlowConnectionPopup();
+    // Wires the navigation between the screens; called once, on success.
+    void SetupFlow();
+
+    static constexpr int ThumbnailLimit = 1000;
+    static constexpr double SlowConnectionSeconds = 30;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    Platform::Task<> StartupSequence();
+    Platform::Task<> ShowStartupFailure();
+};
+
+}  // namespace Flickvane::App

@@ -1,0 +1,81 @@
+// The HTTP transfer machinery under every client: one libcurl multi handle driven by one transfer thread,
+// which reports each transfer's progress to a handler.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "platform/net/HttpMessages.h"
+
+namespace Platform {
+
+using TransferId = std::uint64_t;
+
+// The final response's status line and headers, complete before any of its body.
+struct ResponseHead {
+    int status = 0;
+    std::string statusLine;  // as received, without the line end, e.g. "HTTP/1.1 404 Not Found"
+    std::string reasonPhrase;
+    HttpHeaders headers;
+};
+
+enum class TransferOutcome {
+    Completed,  // a whole response arrived, whatever its status
+    Failed,     // no (complete) answer: refused, unresolvable, broken off
+    TimedOut,
+    Canceled,  // through the stop token, or because the engine shut down
+};
+
+struct TransferResult {
+    TransferOutcome outcome = TransferOutcome::Completed;
+    std::string errorText;  // curl's text for a failure; empty on completion
+};
+
+enum class BodyAction { Continue, Pause };
+
+// Receives one transfer's events, in order: OnHead at most once (always before OnDone on completion), OnBody
+// for each piece of the body, then OnDone exactly once. All run on the transfer thread, so they must be quick
+// and must never block or run user code; they hand results on to other threads.
+class TransferHandler {
+public:
+    virtual ~TransferHandler() = default;
+
+    virtual void OnHead(ResponseHead head) = 0;
+    // Pause leaves `chunk` unconsumed: the same bytes, perhaps with more after them, are offered again once
+    // TransferEngine::ResumeBody is called. This is how a slow reader holds the peer back.
+    virtual BodyAction OnBody(std::string_view chunk) = 0;
+    virtual void OnDone(TransferResult result) = 0;
+
+    // Names this handler's transfer; set before any event arrives.
+    TransferId Id() const noexcept { return id_; }
+
+private:
+    friend class TransferEngine;
+    TransferId id_ = 0;
+};
+
+class TransferEngine {
+public:
+    TransferEngine();
+    // Ends transfers still in flight as canceled (their handlers are told), then stops the transfer thread.
+    ~TransferEngine();
+    TransferEngine(const TransferEngine&) = delete;
+    TransferEngine& operator=(const TransferEngine&) = delete;
+
+    // Any thread. Queues the transfer and returns at once. Throws std::invalid_argument for a method or
+    // header that would corrupt the request (nothing is sent) and std::logic_error after shutdown. A stop
+    // request on `cancellation` ends the transfer promptly, even while the peer is silent.
+    void Start(HttpRequest request, std::shared_ptr<TransferHandler> handler, std::stop_token cancellation = {});
+
+    // Any thread. Lets a transfer whose handler paused its body go on; does nothing for a finished one.
+    void ResumeBody(TransferId id);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Platform

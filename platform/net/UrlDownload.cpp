@@ -1,0 +1,95 @@
+#include "platform/net/UrlDownload.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/net/NetRuntime.h"
+#include "platform/tasks/FrameDispatcher.h"
+
+namespace Platform {
+
+// Gathers the download on the transfer thread and hands the outcome to the frame loop in one step.
+class UrlDownload::Receiver final : public TransferHandler {
+public:
+    explicit Receiver(std::shared_ptr<UrlDownload> download) : download_(std::move(download)) {}
+
+    void OnHead(ResponseHead head) override { head_ = std::move(head); }
+
+    BodyAction OnBody(std::string_view chunk) override {
+        body_.insert(body_.end(), chunk.begin(), chunk.end());
+        return BodyAction::Continue;
+    }
+
+    void OnDone(TransferResult result) override {
+        FrameDispatcher* loop = download_->loop_;
+        if (FrameDispatcher::Main() != loop) return;  // the loop has ended: nobody is left to read the outcome
+        loop->Post([download = download_, head = std::move(head_), body = std::move(body_),
+                    result = std::move(result)]() mutable {
+            download->Finish(std::move(head), std::move(body), std::move(result));
+        });
+    }
+
+private:
+    std::shared_ptr<UrlDownload> download_;
+    std::optional<ResponseHead> head_;
+    std::vector<std::uint8_t> body_;
+};
+
+std::shared_ptr<UrlDownload> UrlDownload::Get(std::string url) {
+    FrameDispatcher* loop = FrameDispatcher::Main();
+    if (loop == nullptr || !loop->IsMainThread()) {
+        throw std::logic_error("A URL download is created on the main thread of a running frame loop.");
+    }
+    return std::make_shared<UrlDownload>(Private{}, std::move(url), *loop);
+}
+
+UrlDownload::UrlDownload(Private, std::string url, FrameDispatcher& loop) : url_(std::move(url)), loop_(&loop) {}
+
+Task<> UrlDownload::SendWebRequest() {
+    if (started_) throw std::logic_error("A URL download is sent once.");
+    started_ = true;
+    Task<> completed = completed_.GetTask();
+    HttpRequest request;
+    request.url = url_;
+    try {
+        NetRuntime::Instance().Engine().Start(std::move(request), std::make_shared<Receiver>(shared_from_this()),
+                                              abort_.get_token());
+    } catch (const std::exception& error) {
+        // Reported like any other failed download: on the frame loop, as an error text.
+        loop_->Post([self = shared_from_this(), text = std::string(error.what())] {
+            self->Finish(std::nullopt, {}, {TransferOutcome::Failed, text});
+        });
+    }
+    return completed;
+}
+
+void UrlDownload::Abort() { abort_.request_stop(); }
+
+void UrlDownload::Finish(std::optional<ResponseHead> head, std::vector<std::uint8_t> body, TransferResult result) {
+    if (head) {
+        responseCode_ = head->status;
+        headers_ = std::move(head->headers);
+    }
+    switch (result.outcome) {
+        case TransferOutcome::Completed:
+            if (head && head->status >= 400) {
+                error_ = head->reasonPhrase.empty() ? fmt::format("HTTP/1.1 {}", head->status) : head->statusLine;
+            } else {
+                data_ = std::move(body);
+            }
+            break;
+        case TransferOutcome::Canceled:
+            error_ = "Request aborted";
+            break;
+        case TransferOutcome::Failed:
+        case TransferOutcome::TimedOut:
+            error_ = std::move(result.errorText);
+            break;
+    }
+    done_ = true;
+    completed_.TrySetResult();
+}
+
+}  // namespace Platform

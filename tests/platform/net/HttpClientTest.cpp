@@ -1,0 +1,254 @@
+// The general client against a real loopback server: what crosses the wire, answers versus failures, time
+// limits, cancellation and many requests at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/WorkerPool.h"
+#include "platform/tasks/SyncWait.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/RawHttpPeer.h"
+
+using namespace Platform;
+using namespace std::chrono_literals;
+using Reply = LoopbackServer::Reply;
+
+namespace {
+
+HttpRequest Request(std::string url, std::string method = "GET") {
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = std::move(url);
+    return request;
+}
+
+HttpResponse Send(HttpRequest request) { return SyncWait(HttpClient::Shared().SendAsync(std::move(request))); }
+
+HttpRequestError RequestErrorOf(HttpRequest request) {
+    try {
+        Send(std::move(request));
+    } catch (const HttpRequestError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "the request did not fail with HttpRequestError";
+    return HttpRequestError(HttpRequestError::Kind::Other, "");
+}
+
+// Exact names: a client that changed the case of names would fail here.
+std::vector<std::string> ValuesOf(const HttpHeaders& headers, const std::string& name) {
+    std::vector<std::string> values;
+    for (const auto& [key, value] : headers) {
+        if (key == name) values.push_back(value);
+    }
+    return values;
+}
+
+Task<bool> ResumesOnWorker(HttpRequest request) {
+    (void)co_await HttpClient::Shared().SendAsync(std::move(request));
+    co_return WorkerPool::IsWorkerThread();
+}
+
+struct HttpClientTest : ::testing::Test {
+    LoopbackServer server;
+};
+
+}  // namespace
+
+TEST_F(HttpClientTest, GetDeliversStatusHeadersAndBodyAsReceived) {
+    const std::string body("bin\0ary\r\n\xff", 10);
+    server.Route("GET", "/data",
+                 Reply{.body = body,
+                       .contentType = "application/x-test",
+                       .headers = {{"Set-Cookie", "a=1"}, {"X-Trace", "t1"}, {"Set-Cookie", "b=2"}}});
+    const HttpResponse response = Send(Request(server.Url("/data")));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.reasonPhrase, "OK");
+    EXPECT_EQ(response.body, body);
+    EXPECT_EQ(ValuesOf(response.headers, "Set-Cookie"), (std::vector<std::string>{"a=1", "b=2"}));
+    EXPECT_EQ(ValuesOf(response.headers, "X-Trace"), std::vector<std::string>{"t1"});
+    EXPECT_EQ(ValuesOf(response.headers, "Content-Type"), std::vector<std::string>{"application/x-test"});
+}
+
+TEST_F(HttpClientTest, CompletesOnAWorkerThread) {
+    server.Serve("/x", "x");
+    EXPECT_TRUE(SyncWait(ResumesOnWorker(Request(server.Url("/x")))));
+}
+
+TEST_F(HttpClientTest, MethodsBodiesAndHeadersReachTheServerAsSent) {
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string body;
+        HttpHeaders headers;
+        std::optional<std::string> contentType;  // as the server must see it
+    };
+    const Case cases[] = {
+        {"post keeps the caller's type",
+         "POST",
+         R"({"a":1})",
+         {{"Content-Type", "application/json"}},
+         "application/json"},
+        {"post without a type gets no form type", "POST", "raw", {}, std::nullopt},
+        {"empty post", "POST", "", {}, std::nullopt},
+        {"put", "PUT", "put-body", {{"Content-Type", "text/plain"}}, "text/plain"},
+        {"patch", "PATCH", "patch-body", {}, std::nullopt},
+        {"delete without a body", "DELETE", "", {}, std::nullopt},
+        {"delete with a body", "DELETE", "gone", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Route(c.method, "/echo", Reply{.status = 201});
+        HttpRequest request = Request(server.Url("/echo"), c.method);
+        request.body = c.body;
+        request.headers = c.headers;
+        request.headers.emplace_back("X-Custom", "v 1");
+        EXPECT_EQ(Send(std::move(request)).status, 201);
+
+        const auto seen = server.Requests().back();
+        EXPECT_EQ(seen.method, c.method);
+        EXPECT_EQ(seen.body, c.body);
+        EXPECT_EQ(seen.Header("X-Custom"), "v 1");
+        EXPECT_EQ(seen.Header("Content-Type"), c.contentType);
+        EXPECT_EQ(seen.Header("Expect"), std::nullopt);
+    }
+}
+
+TEST(HttpClientWire, HeadersGoOutExactlyAsGivenAndInOrder) {
+    RawHttpPeer peer;
+    HttpRequest request = Request(peer.Url("/raw"));
+    request.headers = {{"X-Second", "2"}, {"X-Empty", ""}, {"X-Percent", "a%20b"}, {"X-First", "1"}};
+    EXPECT_EQ(Send(std::move(request)).status, 200);
+    ASSERT_EQ(peer.Requests().size(), 1u);
+    const std::string wire = peer.Requests()[0];
+    EXPECT_NE(wire.find("\r\nX-Empty:\r\n"), std::string::npos) << "an empty value is still sent\n" << wire;
+    EXPECT_NE(wire.find("\r\nX-Percent: a%20b\r\n"), std::string::npos) << wire;
+    EXPECT_LT(wire.find("X-Second"), wire.find("X-First")) << wire;
+}
+
+TEST_F(HttpClientTest, SendsThePathAndQueryAsWritten) {
+    const std::string target = "/a/./b/../c%2Fd?q=%20x&q=y";
+    (void)Send(Request(server.Url(target)));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, target);
+}
+
+TEST_F(HttpClientTest, HeadGetsTheHeadersAndNoBody) {
+    server.Serve("/file", "12345");
+    const HttpResponse response = Send(Request(server.Url("/file"), "HEAD"));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "");
+    EXPECT_EQ(ValuesOf(response.headers, "Content-Length"), std::vector<std::string>{"5"});
+    EXPECT_EQ(server.Requests().back().method, "HEAD");
+}
+
+TEST_F(HttpClientTest, AnErrorStatusIsAResponseNotAFailure) {
+    struct Case {
+        int status;
+        const char* reason;
+    };
+    for (const Case c :
+         {Case{404, "Not Found"}, Case{500, "Internal Server Error"}, Case{503, "Service Unavailable"}}) {
+        SCOPED_TRACE(c.status);
+        server.Route("GET", "/fails", Reply{.status = c.status, .body = "why"});
+        const HttpResponse response = Send(Request(server.Url("/fails")));
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.reasonPhrase, c.reason);
+        EXPECT_EQ(response.body, "why");
+    }
+}
+
+TEST_F(HttpClientTest, FollowsARedirectAndReportsOnlyTheFinalResponse) {
+    server.Route("GET", "/old",
+                 Reply{.status = 302, .body = "moved", .headers = {{"Location", "/new"}, {"X-Hop", "old"}}});
+    server.Route("GET", "/new", Reply{.body = "here", .headers = {{"X-Hop", "new"}}});
+    const HttpResponse response = Send(Request(server.Url("/old")));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "here");
+    EXPECT_EQ(ValuesOf(response.headers, "X-Hop"), std::vector<std::string>{"new"});
+}
+
+TEST_F(HttpClientTest, ARefusedConnectionIsARequestErrorOfTheOtherKind) {
+    const HttpRequestError error =
+        RequestErrorOf(Request("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/x"));
+    EXPECT_EQ(error.kind, HttpRequestError::Kind::Other);
+    EXPECT_STRNE(error.what(), "");
+}
+
+TEST_F(HttpClientTest, ATimeLimitEndsASlowAnswerAsATimeout) {
+    server.Route("GET", "/slow", Reply{.body = "late", .delay = 30s});
+    HttpRequest request = Request(server.Url("/slow"));
+    request.timeout = 200ms;
+    const auto start = std::chrono::steady_clock::now();
+    const HttpRequestError error = RequestErrorOf(std::move(request));
+    EXPECT_EQ(error.kind, HttpRequestError::Kind::Timeout) << error.what();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST_F(HttpClientTest, CancelingARequestToASilentPeerEndsItCanceledAtOnce) {
+    server.Route("GET", "/silent", Reply{.silent = true});
+    std::stop_source stop;
+    Task<HttpResponse> task = HttpClient::Shared().SendAsync(Request(server.Url("/silent")), stop.get_token());
+    ASSERT_TRUE(server.WaitForRequests("/silent", 1));
+    const auto start = std::chrono::steady_clock::now();
+    stop.request_stop();
+    EXPECT_THROW(SyncWait(std::move(task)), OperationCanceledException);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST_F(HttpClientTest, AnAlreadyCanceledTokenEndsTheTaskAtOnce) {
+    std::stop_source stop;
+    stop.request_stop();
+    Task<HttpResponse> task = HttpClient::Shared().SendAsync(Request(server.Url("/x")), stop.get_token());
+    EXPECT_TRUE(task.IsCanceled());
+}
+
+TEST_F(HttpClientTest, TextThatWouldSplitTheRequestIsRefusedBeforeSending) {
+    struct Case {
+        const char* name;
+        std::string method;
+        HttpHeaders headers;
+    };
+    const Case cases[] = {
+        {"CR LF in a value", "GET", {{"X-A", "v\r\nX-Injected: 1"}}},
+        {"lone LF in a value", "GET", {{"X-A", "v\nw"}}},
+        {"lone CR in a value", "GET", {{"X-A", "v\rw"}}},
+        {"NUL in a value", "GET", {{"X-A", std::string("v\0w", 3)}}},
+        {"colon in a name", "GET", {{"X-A: b", "v"}}},
+        {"empty name", "GET", {{"", "v"}}},
+        {"request line in a method", "GET / HTTP/1.1\r\nX: y", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = Request(server.Url("/x"), c.method);
+        request.headers = c.headers;
+        EXPECT_THROW(Send(std::move(request)), std::invalid_argument);
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HttpClientTest, ManyConcurrentRequestsAllCompleteOverReusedConnections) {
+    // A short delay keeps many requests in flight together.
+    server.Route("GET", "/n", Reply{.dynamic = [](const LoopbackServer::RecordedRequest& request) {
+                     return Reply{.body = request.query, .delay = 5ms};
+                 }});
+    constexpr int kCount = 50;
+    std::vector<Task<HttpResponse>> tasks;
+    tasks.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        tasks.push_back(HttpClient::Shared().SendAsync(Request(server.Url("/n?" + std::to_string(i)))));
+    }
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(SyncWait(std::move(tasks[i])).body, std::to_string(i));
+
+    const auto requests = server.Requests();
+    EXPECT_EQ(requests.size(), static_cast<std::size_t>(kCount));
+    std::set<int> connections;
+    for (const auto& request : requests) connections.insert(request.clientPort);
+    EXPECT_LT(connections.size(), static_cast<std::size_t>(kCount / 2)) << "connections are reused";
+}

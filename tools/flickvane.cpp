@@ -1,0 +1,95 @@
+// The app's executable: runs the app's scene on the headless host in real time, printing the log on stderr.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/flow/AppScene.h"
+#include "platform/engine/HeadlessHost.h"
+#include "platform/engine/Log.h"
+#include "platform/tasks/Task.h"
+#include "platform/ui/Popups.h"
+
+namespace {
+
+constexpr int ExitReady = 0;
+constexpr int ExitStartupFailed = 1;
+constexpr int ExitUsage = 2;
+
+std::string DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return (std::filesystem::path(xdg) / "flickvane").string();
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return (std::filesystem::path(home) / ".local" / "share" / "flickvane").string();
+    }
+    return (std::filesystem::temp_directory_path() / "flickvane").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Flickvane: a catalogue of old films."};
+    cli.footer(
+        "Exit codes:\n"
+        "  0  the run ended normally; with --exit-when-ready: the home screen opened\n"
+        "  1  with --exit-when-ready: start-up failed and showed its error popup\n"
+        "  2  bad command line\n"
+        "\n"
+        "The catalogue URLs and the support address are build settings; each can be overridden by the\n"
+        "environment variable of the same name: FLICKVANE_MOVIES_URL, FLICKVANE_PERSONS_URL, FLICKVANE_HOME_URL,\n"
+        "FLICKVANE_MOVIES_BACKUP_URL, FLICKVANE_PERSONS_BACKUP_URL, FLICKVANE_HOME_BACKUP_URL,\n"
+        "FLICKVANE_SUPPORT_ADDRESS.");
+    bool headless = false;
+    long long frames = -1;
+    bool exitWhenReady = false;
+    std::string dataFolder = DefaultDataFolder();
+    cli.add_flag("--headless", headless, "Run without a window, printing every log entry on stderr");
+    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--exit-when-ready", exitWhenReady,
+                 "Exit 0 as soon as the home screen has opened, 1 as soon as start-up has failed");
+    cli.add_option("--data-dir", dataFolder, "The app's persistent data folder")->capture_default_str();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = cli.exit(error);
+        return code == 0 ? 0 : ExitUsage;
+    }
+    if (!headless) {
+        std::fprintf(stderr, "Only the headless mode is available: run with --headless.\n");
+        return ExitUsage;
+    }
+
+    Platform::Log::AddSink(std::make_shared<Platform::StderrLogSink>());
+    Platform::SetUnobservedFailureHandler([](const std::string& what, std::exception_ptr error) {
+        Platform::Log::Error(what + " failed: " + Platform::Log::Describe(error));
+    });
+
+    Platform::HeadlessHost::Options options;
+    options.realTime = true;
+    options.persistentDataPath = dataFolder;
+    Platform::HeadlessHost host(options);
+    Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
+
+    int exitCode = ExitReady;
+    auto finished = [&] {
+        if (!exitWhenReady) return false;
+        if (app.home->window()->status() == Platform::WindowStatus::Opened) {
+            exitCode = ExitReady;
+            return true;
+        }
+        if (app.askPopup->current().has_value()) {
+            exitCode = ExitStartupFailed;
+            return true;
+        }
+        return false;
+    };
+    for (long long frame = 0; frames < 0 || frame < frames; ++frame) {
+        host.RunFrames(1);
+        if (finished() || host.QuitRequested()) break;
+    }
+    return exitCode;
+}
