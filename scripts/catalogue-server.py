@@ -37,7 +37,9 @@ def main():
     with open(port_file, "w") as f:
         f.write(str(server.server_address[1]))
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
-    threading.Timer(3600, server.shutdown).start()
+    lifetime = threading.Timer(3600, server.shutdown)
+    lifetime.daemon = True
+    lifetime.start()
     server.serve_forever()
 
 
