@@ -10,22 +10,16 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/tasks/SyncWait.h"
+#include "tests/support/HttpTestClient.h"
 #include "tests/support/LoopbackServer.h"
 
 using namespace Platform;
 using namespace std::chrono_literals;
 using Reply = LoopbackServer::Reply;
+using TestHttp::Request;
+using TestHttp::Send;
 
 namespace {
-
-HttpRequest Request(std::string url, std::string method = "GET") {
-    HttpRequest request;
-    request.method = std::move(method);
-    request.url = std::move(url);
-    return request;
-}
-
-HttpResponse Send(HttpRequest request) { return SyncWait(HttpClient::Shared().SendAsync(std::move(request))); }
 
 struct TempFolder {
     std::filesystem::path path =

@@ -13,23 +13,17 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/WorkerPool.h"
 #include "platform/tasks/SyncWait.h"
+#include "tests/support/HttpTestClient.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RawHttpPeer.h"
 
 using namespace Platform;
 using namespace std::chrono_literals;
 using Reply = LoopbackServer::Reply;
+using TestHttp::Request;
+using TestHttp::Send;
 
 namespace {
-
-HttpRequest Request(std::string url, std::string method = "GET") {
-    HttpRequest request;
-    request.method = std::move(method);
-    request.url = std::move(url);
-    return request;
-}
-
-HttpResponse Send(HttpRequest request) { return SyncWait(HttpClient::Shared().SendAsync(std::move(request))); }
 
 HttpRequestError RequestErrorOf(HttpRequest request) {
     try {
