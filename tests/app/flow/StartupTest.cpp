@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,4 +178,17 @@ TEST_F(StartupTest, FailedLoadShowsTheErrorPopup) {
         EXPECT_TRUE(DesignEventIds().empty());
         EXPECT_NE(app.home->window()->status(), WindowStatus::Opened);
     }
+}
+
+TEST_F(StartupTest, BrokenDataFolderEndsInTheFailurePopupNotAFrozenSplash) {
+    ServeSampleCatalogue();
+    std::filesystem::create_directories(dataFolder.parent_path());
+    std::ofstream(dataFolder) << "a file where the data folder should be";
+    HeadlessHost host(Options());
+    AppManager& app = BuildAppScene(host.scene());
+    ASSERT_TRUE(host.RunUntil([&] { return app.askPopup->current().has_value(); }, 100));
+    EXPECT_EQ(app.askPopup->current()->header, "Error");
+    const auto entries = log->Entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const LogEntry& e) { return e.kind == LogKind::Exception; }));
+    EXPECT_FALSE(log->Contains("Downloading persons"));
 }

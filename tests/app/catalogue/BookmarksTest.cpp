@@ -1,0 +1,126 @@
+// The bookmark store against real files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/catalogue/Bookmarks.h"
+#include "platform/engine/HeadlessHost.h"
+
+using Flickvane::App::Bookmarks;
+using Platform::HeadlessHost;
+
+namespace {
+
+struct BookmarksTest : ::testing::Test {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("flickvane-bookmarks-" + std::to_string(::getpid()));
+    std::filesystem::path file = folder / "bookmarks-zavuzod.txt";
+    HeadlessHost host{[this] {
+        HeadlessHost::Options options;
+        options.persistentDataPath = folder.string();
+        return options;
+    }()};
+
+    BookmarksTest() { std::filesystem::create_directories(folder); }
+    ~BookmarksTest() override { std::filesystem::remove_all(folder); }
+
+    void Store(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
+    std::string Stored(const std::filesystem::path& path) const {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+}  // namespace
+
+TEST_F(BookmarksTest, InitLoadsAndRewritesTheFile) {
+    struct Case {
+        const char* name;
+        const char* stored;  // null: no file
+        const char* rewritten;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"no file starts empty", nullptr, R"({"Entries":[]})", {}},
+        {"duplicates are dropped, first occurrence kept", R"({"Entries":["a","b","a"]})", R"({"Entries":["a","b"]})",
+         {"a", "b"}},
+        {"other members are kept in place", R"({"Old":["x"],"Entries":["a"]})", R"({"Old":["x"],"Entries":["a"]})",
+         {"a"}},
+        {"a file without Entries gets them", R"({"Old":["x"]})", R"({"Old":["x"],"Entries":[]})", {}},
+        {"whitespace and non-ASCII ids", "{ \"Entries\" : [ \"caf\xC3\xA9\" ] }", "{\"Entries\":[\"caf\xC3\xA9\"]}",
+         {"caf\xC3\xA9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        if (c.stored != nullptr) Store(c.stored);
+        Bookmarks store;
+        store.Init();
+        EXPECT_EQ(Stored(file), c.rewritten);
+        EXPECT_EQ(store.Get(), c.entries);
+        EXPECT_FALSE(std::filesystem::exists(folder / "bookmarks-zavuzod.txt.bad"));
+    }
+}
+
+TEST_F(BookmarksTest, UnreadableFilesAreMovedAsideBeforeStartingEmpty) {
+    const char* unreadable[] = {"not json", R"({"Entries":null})", R"(["a"])", R"({"Entries":["a",5]})",
+                                R"({"Entries":"a"})", ""};
+    for (const char* stored : unreadable) {
+        SCOPED_TRACE(stored);
+        std::filesystem::remove(folder / "bookmarks-zavuzod.txt.bad");
+        Store(stored);
+        Bookmarks store;
+        store.Init();
+        EXPECT_TRUE(store.Get().empty());
+        EXPECT_EQ(Stored(file), R"({"Entries":[]})");
+        EXPECT_EQ(Stored(folder / "bookmarks-zavuzod.txt.bad"), stored) << "the old file is kept, not overwritten";
+    }
+}
+
+TEST_F(BookmarksTest, AddAndRemoveWriteOnlyWhenTheListChanges) {
+    Store(R"({"Entries":["a"],"Old":["x"]})");
+    Bookmarks store;
+    store.Init();
+    const auto& live = store.Get();
+    store.Add("b");
+    EXPECT_EQ(Stored(file), R"({"Entries":["a","b"],"Old":["x"]})");
+    EXPECT_EQ(live.size(), 2u) << "Get returns the live list";
+
+    Store("marker");  // any write would replace this
+    store.Add("a");
+    store.Remove("zz");
+    EXPECT_EQ(Stored(file), "marker");
+
+    store.Add("A");
+    EXPECT_TRUE(store.Has("A"));
+    EXPECT_TRUE(store.Has("a")) << "ids differing in case are different bookmarks";
+    store.Remove("a");
+    EXPECT_EQ(Stored(file), R"({"Entries":["b","A"],"Old":["x"]})");
+    EXPECT_FALSE(std::filesystem::exists(folder / "bookmarks-zavuzod.txt.tmp"));
+}
+
+TEST(BookmarksRoot, EditorRootReplacesOnlyTheLastAssetsComponent) {
+    struct Case {
+        const char* dataPath;
+        const char* root;
+    };
+    const Case cases[] = {{"/home/dev/Assets/game/Assets", "/home/dev/Assets/game/Temp"},
+                          {"/home/dev/game/Assets/", "/home/dev/game/Temp"},
+                          {"/home/dev/MyAssets", "/home/dev/MyAssets"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataPath);
+        HeadlessHost::Options options;
+        options.isEditor = true;
+        options.dataPath = c.dataPath;
+        options.persistentDataPath = "/unused";
+        HeadlessHost host(options);
+        EXPECT_EQ(Bookmarks::Root(), std::filesystem::path(c.root));
+    }
+}
