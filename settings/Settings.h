@@ -15,5 +15,15 @@ std::string MoviesBackupUrl();
 std::string PersonsBackupUrl();
 std::string HomeBackupUrl();
 std::string SupportAddress();
+std::string ProbeUrl();
+
+// The CMS: its root URL (no trailing "/"), the app that holds the catalogue, and the OAuth client ids of the
+// tools and of the app. The clients' secrets are not settings: they come from the environment at run time.
+std::string CmsHost();
+std::string CmsApp();
+std::string DeveloperClientId();
+std::string AppClientId();
+// The CDN storage API's root URL (no trailing "/"); its access key, too, comes from the environment.
+std::string CdnStorageHost();
 
 }  // namespace Settings

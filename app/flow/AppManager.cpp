@@ -1,20 +1,25 @@
 #include "app/flow/AppManager.h"
 
+#include "app/flow/AppState.h"
+
+#include "app/playback/PlaybackPage.h"
+#include "app/screens/BookmarkedMoviesPage.h"
+#include "app/screens/GenresPage.h"
+#include "app/screens/HomePage.h"
+#include "app/screens/MovieDetailsPage.h"
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Analytics.h"
 #include "platform/tasks/FrameDispatcher.h"
+#include "platform/text/CaseMapping.h"
+#include "platform/ui/Picture.h"
 #include "settings/Settings.h"
 
 using namespace Platform;
 
 namespace Flickvane::App {
-
-namespace {
-AppManager* gInstance = nullptr;
-RoutineOwner gInstanceAlive;
-}  // namespace
 
 AppManager::AppManager(const SceneReferences& references)
     : navigator(references.navigator),
@@ -27,20 +32,6 @@ AppManager::AppManager(const SceneReferences& references)
       bookmarkedMovies(references.bookmarkedMovies),
       askPopup(references.askPopup),
       tabbar(references.tabbar) {}
-
-AppManager* AppManager::Instance() {
-    if (gInstance == nullptr || gInstanceAlive.expired()) {
-        Scene* scene = Scene::Active();
-        gInstance = scene != nullptr ? scene->FindObjectOfType<AppManager>() : nullptr;
-        gInstanceAlive = gInstance != nullptr ? gInstance->gameObject().Owner() : RoutineOwner{};
-    }
-    return gInstance;
-}
-
-Bookmarks& AppManager::bookmarks() {
-    static Bookmarks store;
-    return store;
-}
 
 void AppManager::Awake() { splash->window()->Open(); }
 
@@ -55,6 +46,7 @@ Task<> AppManager::StartupSequence() {
         Analytics::Initialize();
         bookmarks().Init();
         thumbnailCache = std::make_shared<ThumbnailCache>(ThumbnailLimit);
+        Picture::SetCache(thumbnailCache);
         Application::SetTargetFrameRate(30);
         Screen::SetFullScreen(false);
         Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
@@ -120,7 +112,55 @@ Task<> AppManager::ShowSlowConnectionPopup() {
 }
 
 void AppManager::SetupFlow() {
-    // The navigation between the screens is wired here once the screens exist.
+    eventListener().Subscribe([this](const UIEvent& event) {
+        if (event.ID != "ask-to-quit") return false;
+        StartCoroutine([this]() -> Task<> {
+            const bool quit = co_await askPopup->Show("Quit?", "Do you want to quit?", "Yes", "No");
+            if (quit) Application::Quit();
+        });
+        return true;
+    });
+
+    AppState::DefaultWindow = home->window();
+
+    movieTileToken_ = MovieTile::Clicked.Subscribe([this](MovieTile& tile) {
+        AppState::DefaultWindow = home->window();
+        const auto id = tile.state().ID;
+        movieDetails->ModifyState([&](MovieDetailsPageModel& model) { model.ID = id; });
+        movieDetails->RecordHistory();
+        movieDetails->window()->Open();
+    });
+
+    genreTileToken_ = GenreTile::Clicked.Subscribe([this](const std::string& genre) {
+        Analytics::NewDesignEvent("explore_genre:" + genre);
+        genreMovies->window()->title = ToTitleCase(genre);
+        genreMovies->ShowMoviesByGenre(genre);
+        genreMovies->window()->Open();
+    });
+
+    playback->window()->onOpeningStarted.Subscribe([this](Window&) { tabbar->Close(); });
+    playback->window()->onClosingStarted.Subscribe([this](Window&) { tabbar->Open(); });
+
+    movieDetails->OnPlayMovie.Subscribe([this] {
+        playback->PlayMovie(movieDetails->state().ID.value_or(""));
+        playback->window()->Open();
+        AppState::DefaultWindow = movieDetails->window();
+    });
+    movieDetails->OnPlayPreview.Subscribe([this] {
+        playback->PlayPreview(movieDetails->state().ID.value_or(""));
+        playback->window()->Open();
+        AppState::DefaultWindow = movieDetails->window();
+    });
+}
+
+}  // namespace Flickvane::App
+
+namespace Flickvane::App {
+
+// The tile events are class-wide: they must not call into a start-up behaviour that is gone.
+void AppManager::OnDestroy() {
+    if (movieTileToken_) MovieTile::Clicked.Unsubscribe(*movieTileToken_);
+    if (genreTileToken_) GenreTile::Clicked.Unsubscribe(*genreTileToken_);
 }
 
 }  // namespace Flickvane::App

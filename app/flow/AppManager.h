@@ -2,13 +2,14 @@
 // screens. It is also where the rest of the app finds the catalogue loader and the bookmark store.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/catalogue/Bookmarks.h"
 #include "app/catalogue/ContentService.h"
 #include "app/catalogue/ThumbnailCache.h"
 #include "app/flow/SplashPage.h"
-#include "app/screens/Pages.h"
 #include "platform/tasks/Task.h"
 #include "platform/ui/Navigator.h"
 #include "platform/ui/Popups.h"
@@ -16,6 +17,13 @@
 #include "platform/ui/Window.h"
 
 namespace Flickvane::App {
+
+class HomePage;
+class GenresPage;
+class GenreMoviesPage;
+class MovieDetailsPage;
+class BookmarkedMoviesPage;
+class PlaybackPage;
 
 class AppManager : public Platform::ViewBehaviour {
 public:
@@ -36,11 +44,23 @@ public:
     explicit AppManager(const SceneReferences& references);
 
     // The remembered instance, or the scene's single AppManager when none is remembered or it was destroyed.
-    static AppManager* Instance();
+    // Defined here so that the screens, which the start-up behaviour knows, need no link to it.
+    static AppManager* Instance() {
+        if (instance_ == nullptr || instanceAlive_.expired()) {
+            Platform::Scene* scene = Platform::Scene::Active();
+            instance_ = scene != nullptr ? scene->FindObjectOfType<AppManager>() : nullptr;
+            instanceAlive_ = instance_ != nullptr ? instance_->gameObject().Owner() : Platform::RoutineOwner{};
+        }
+        return instance_;
+    }
 
     // The catalogue loader: null until the start-up sequence creates it.
     static inline std::shared_ptr<ContentService> contentService;
-    static Bookmarks& bookmarks();
+    // The bookmark store: empty and unloaded until the start-up sequence loads it.
+    static Bookmarks& bookmarks() {
+        static Bookmarks store;
+        return store;
+    }
     // The picture cache installed by the start-up sequence.
     static inline std::shared_ptr<ThumbnailCache> thumbnailCache;
 
@@ -66,8 +86,13 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
+    static inline AppManager* instance_ = nullptr;
+    static inline Platform::RoutineOwner instanceAlive_;
+    std::optional<std::uint64_t> movieTileToken_, genreTileToken_;
+
     Platform::Task<> StartupSequence();
     Platform::Task<> ShowStartupFailure();
 };

@@ -1,7 +1,16 @@
 #include "app/flow/AppScene.h"
 
 #include <string>
+#include <vector>
 
+#include "app/catalogue/NetUtils.h"
+#include "app/playback/PlaybackPage.h"
+#include "app/screens/BookmarkedMoviesPage.h"
+#include "app/screens/GenresPage.h"
+#include "app/screens/HomePage.h"
+#include "app/screens/MovieDetailsPage.h"
+#include "app/screens/SearchPage.h"
+#include "app/screens/SearchPage2.h"
 #include "platform/ui/Widgets.h"
 
 using namespace Platform;
@@ -22,10 +31,16 @@ Page& PageObject(Scene& scene, const std::string& name, GameObject* parent) {
     return WindowObject(scene, name, parent).AddComponent<Page>();
 }
 
+// The genres of the genres screen: the lower-case genre names the catalogue uses.
+std::vector<std::string> SceneGenres() {
+    return {"drama", "comedy", "film-noir", "western", "sci-fi", "horror", "mystery", "romance"};
+}
+
 }  // namespace
 
 AppManager& BuildAppScene(Scene& scene) {
     GameObject& canvas = scene.CreateObject("Canvas");
+    scene.CreateObject("NetUtils").AddComponent<NetUtils>();
 
     AppManager::SceneReferences references;
     references.navigator = &scene.CreateObject("Navigator", &canvas).AddComponent<Navigator>();
@@ -35,15 +50,18 @@ AppManager& BuildAppScene(Scene& scene) {
     references.splash = &splashObject.AddComponent<SplashPage>(&splashText);
 
     references.tabbar = WindowObject(scene, "TabBar", &canvas).GetComponent<Window>();
-    references.home = &PageObject<HomePage>(scene, "Home", &canvas);
-    references.genres = &PageObject<GenresPage>(scene, "Genres", &canvas);
-    references.genreMovies = &PageObject<GenreMoviesPage>(scene, "GenreMovies", &canvas);
-    references.bookmarkedMovies = &PageObject<BookmarkedMoviesPage>(scene, "MyList", &canvas);
-    references.movieDetails = &PageObject<MovieDetailsPage>(scene, "MovieDetails", &canvas);
-    references.playback = &PageObject<PlaybackPage>(scene, "Playback", &canvas);
-
+    references.tabbar->isPage = false;  // the tab bar stays open beside the pages
     references.askPopup = &scene.CreateObject("AskPopup", &canvas).AddComponent<AskPopup>();
-    scene.CreateObject("NotificationPopup", &canvas).AddComponent<NotificationPopup>();
+    auto& notice = scene.CreateObject("NotificationPopup", &canvas).AddComponent<NotificationPopup>();
+
+    references.home = &HomePage::Create(scene, &canvas);
+    references.genres = &GenresPage::Create(scene, &canvas, SceneGenres());
+    references.genreMovies = &GenreMoviesPage::Create(scene, &canvas);
+    references.bookmarkedMovies = &BookmarkedMoviesPage::Create(scene, &canvas);
+    references.movieDetails = &MovieDetailsPage::Create(scene, &canvas, &notice);
+    references.playback = &PageObject<PlaybackPage>(scene, "Playback", &canvas);
+    SearchPage2::Create(scene, &canvas);
+    SearchPage::Create(scene, &canvas);  // the title-only search; no navigation leads to it
 
     return scene.CreateObject("AppManager").AddComponent<AppManager>(references);
 }

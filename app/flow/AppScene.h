@@ -2,6 +2,11 @@
 #pragma once
 
 #include "app/flow/AppManager.h"
+#include "app/playback/PlaybackPage.h"
+#include "app/screens/BookmarkedMoviesPage.h"
+#include "app/screens/GenresPage.h"
+#include "app/screens/HomePage.h"
+#include "app/screens/MovieDetailsPage.h"
 #include "platform/engine/Scene.h"
 
 namespace Flickvane::App {

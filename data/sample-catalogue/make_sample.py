@@ -149,7 +149,7 @@ def make_movies(rng, persons):
         data = {
             "title": iv(title),
             "releaseYear": iv(year),
-            "genres": iv(genres),
+            "genres": iv([genre.lower() for genre in genres]),  # the catalogue stores genres in lower case
             "synopsis": iv(synopsis),
             "directors": iv(rng.sample(director_ids, 2 if number % 9 == 4 else 1)),
             "cast": iv(rng.sample(actor_ids, 3 + number % 3)),
@@ -179,9 +179,9 @@ def make_home(rng, movies):
 
     rows = [
         ("Featured", rng.sample([m["id"] for m in published], 8)),
-        ("Classic Noir", having("Film-Noir")[:10]),
-        ("Out West", having("Western")[:10]),
-        ("Late-Night Frights", having("Horror", "Sci-Fi")[:7]),
+        ("Classic Noir", having("film-noir")[:10]),
+        ("Out West", having("western")[:10]),
+        ("Late-Night Frights", having("horror", "sci-fi")[:7]),
     ]
     return [{"title": title, "movies": ids} for title, ids in rows]
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 
 namespace Platform {
@@ -12,6 +13,7 @@ double SteadyClock::Advance() {
 
 FrameLoop::FrameLoop(Scene& scene, std::unique_ptr<FrameClock> clock) : scene_(scene), clock_(std::move(clock)) {
     Time::Reset();
+    Input::Reset();
 }
 
 FrameLoop::~FrameLoop() = default;
@@ -27,6 +29,7 @@ void FrameLoop::RunFrame() {
     ++clocks.frameCount;
 
     dispatcher_.BeginFrame(clocks.time);
+    Input::BeginFrame();
     scene_.StartPending();
     scene_.RunUpdates();
     dispatcher_.RunPosted();

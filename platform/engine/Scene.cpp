@@ -16,7 +16,10 @@ void Detail::ReportRoutineFailure(std::exception_ptr error) { Log::Exception(err
 
 GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), scene_(&scene) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    for (auto it = behaviours_.rbegin(); it != behaviours_.rend(); ++it) (*it)->OnDestroy();
+    while (!behaviours_.empty()) behaviours_.pop_back();
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* object = this; object != nullptr; object = object->parent_) {

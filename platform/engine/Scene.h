@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Transform.h"
 #include "platform/tasks/Task.h"
 
 namespace Platform {
@@ -39,6 +40,8 @@ protected:
     virtual void Start() {}
     virtual void Update() {}
     virtual void OnGUI() {}
+    // Runs when the behaviour's object is destroyed, before the behaviour goes.
+    virtual void OnDestroy() {}
 
 private:
     friend class GameObject;
@@ -50,11 +53,13 @@ private:
 class GameObject {
 public:
     GameObject(Scene& scene, std::string name);
+    // Destroys the behaviours, newest first, after each one's OnDestroy.
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
+    Transform transform;
 
     Scene& scene() const { return *scene_; }
 

@@ -17,7 +17,8 @@ public:
 private:
     NetRuntime();
 
-    // Declared first so that it is destroyed last: the engine's shutdown still hands completions to it.
+    // The shared pool is created while this is being built, so it is destroyed after it: the engine's shutdown
+    // still hands completions to it.
     WorkerPool workers_;
     TransferEngine engine_;
 };

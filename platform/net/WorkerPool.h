@@ -1,38 +1,26 @@
-// A few threads that take finished transfers off the transfer thread and resume the code awaiting them.
+// Where finished transfers go off the transfer thread to resume the code awaiting them: the process's shared
+// thread pool, under the name the HTTP layer knows it by.
 #pragma once
 
-#include <condition_variable>
-#include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <utility>
+
+#include "platform/tasks/ThreadPool.h"
 
 namespace Platform {
 
 class WorkerPool {
 public:
-    explicit WorkerPool(std::size_t threadCount);
-    // Runs everything already posted (and whatever that posts), then joins the threads.
-    ~WorkerPool();
-    WorkerPool(const WorkerPool&) = delete;
-    WorkerPool& operator=(const WorkerPool&) = delete;
+    explicit WorkerPool(ThreadPool& pool) noexcept : pool_(&pool) {}
 
     // Any thread. A failure escaping `work` goes to the unobserved-failure handler.
-    void Post(std::function<void()> work);
+    void Post(std::function<void()> work) { pool_->Post(std::move(work)); }
 
-    // Whether the calling thread is a worker of some pool.
-    static bool IsWorkerThread() noexcept;
+    // Whether the calling thread is a worker, that is, a thread of some pool.
+    static bool IsWorkerThread() noexcept { return ThreadPool::IsPoolThread(); }
 
 private:
-    void Work();
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::function<void()>> queue_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    ThreadPool* pool_;
 };
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/Navigator.h"
+
 namespace Platform {
 
 const char* ToString(WindowStatus status) {
@@ -15,6 +17,7 @@ const char* ToString(WindowStatus status) {
 void Window::Open() {
     if (IsOpen()) return;
     status_ = WindowStatus::Opening;
+    if (auto* navigator = scene().FindObjectOfType<Navigator>()) navigator->WindowOpening(*this);
     onOpeningStarted.Raise(*this);
     if (status_ != WindowStatus::Opening) return;  // closed again by a handler
     status_ = WindowStatus::Opened;
@@ -27,6 +30,14 @@ void Window::Close() {
     onClosingStarted.Raise(*this);
     if (status_ != WindowStatus::Closing) return;
     status_ = WindowStatus::Closed;
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+void Window::OnDestroy() {
+    if (auto* navigator = scene().FindObjectOfType<Navigator>()) navigator->WindowDestroyed(*this);
 }
 
 }  // namespace Platform

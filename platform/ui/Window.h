@@ -25,10 +25,16 @@ public:
     void Close();
 
     std::string title;
+    // A page is one screen: opening it closes the other pages once the navigator has its rule. Overlays
+    // (the tab bar, popups) are not pages.
+    bool isPage = true;
 
     Event<Window&> onOpeningStarted;
     Event<Window&> onOpeningFinished;
     Event<Window&> onClosingStarted;
+
+protected:
+    void OnDestroy() override;
 
 private:
     WindowStatus status_ = WindowStatus::Closed;

@@ -89,6 +89,7 @@ struct LoopbackServer::State {
     mutable std::condition_variable changed;  // a request arrived, or the server is stopping
     bool stopping = false;
     std::map<std::pair<std::string, std::string>, Reply> routes;  // by method and path
+    std::map<std::pair<std::string, std::string>, Reply> prefixRoutes;  // by method and path prefix
     std::vector<std::pair<std::string, std::filesystem::path>> folders;
     std::vector<RecordedRequest> requests;
 
@@ -114,6 +115,25 @@ struct LoopbackServer::State {
         return recorded;
     }
 
+    // The longest prefix route for the request's method (HEAD falls back to GET), or null. Under the lock.
+    const Reply* FindPrefixRoute(const RecordedRequest& request) const {
+        const auto longest = [this, &request](const std::string& method) -> const Reply* {
+            const Reply* best = nullptr;
+            std::size_t bestLength = 0;
+            for (const auto& [key, reply] : prefixRoutes) {
+                if (key.first != method || !request.path.starts_with(key.second)) continue;
+                if (best == nullptr || key.second.size() > bestLength) {
+                    best = &reply;
+                    bestLength = key.second.size();
+                }
+            }
+            return best;
+        };
+        const Reply* found = longest(request.method);
+        if (found == nullptr && request.method == "HEAD") found = longest("GET");
+        return found;
+    }
+
     // The reply for a request, computed under the lock except for file reads.
     Reply Find(const RecordedRequest& request) {
         std::optional<std::filesystem::path> file;
@@ -122,6 +142,7 @@ struct LoopbackServer::State {
             auto route = routes.find({request.method, request.path});
             if (route == routes.end() && request.method == "HEAD") route = routes.find({"GET", request.path});
             if (route != routes.end()) return route->second;
+            if (const Reply* prefixed = FindPrefixRoute(request)) return *prefixed;
             if (request.method == "GET" || request.method == "HEAD") {
                 for (const auto& [prefix, directory] : folders) {
                     if (!request.path.starts_with(prefix)) continue;
@@ -235,6 +256,11 @@ std::string LoopbackServer::Url(std::string_view path) const {
 void LoopbackServer::Route(std::string method, std::string path, Reply reply) {
     std::lock_guard lock(state_->mutex);
     state_->routes.insert_or_assign({std::move(method), std::move(path)}, std::move(reply));
+}
+
+void LoopbackServer::RoutePrefix(std::string method, std::string pathPrefix, Reply reply) {
+    std::lock_guard lock(state_->mutex);
+    state_->prefixRoutes.insert_or_assign({std::move(method), std::move(pathPrefix)}, std::move(reply));
 }
 
 void LoopbackServer::Serve(std::string path, std::string body) {

@@ -52,6 +52,9 @@ public:
     // Answers `method` requests for exactly `path`; a later route for the same pair replaces the earlier one.
     // A GET route also answers HEAD. Paths without a route, and methods without one, answer 404.
     void Route(std::string method, std::string path, Reply reply);
+    // Answers `method` requests whose path starts with `pathPrefix` and that no exact route answers; the
+    // longest matching prefix wins. For peers whose paths carry names (stored files, uploads).
+    void RoutePrefix(std::string method, std::string pathPrefix, Reply reply);
     void Serve(std::string path, std::string body);
     // Answers GET and HEAD below `urlPrefix` with the files under `directory`, read at request time.
     void ServeFolder(std::string urlPrefix, std::string directory);

@@ -44,6 +44,10 @@ TEST(LoopbackServer, AnswersByMethodAndPath) {
                      return Reply{.status = 202, .body = request.query};
                  }});
     server.ServeFolder("/files/", folder.path.string());
+    server.RoutePrefix("PUT", "/store/", Reply{.body = "store"});
+    server.RoutePrefix("PUT", "/store/deep/", Reply{.body = "deep"});
+    server.Route("PUT", "/store/exact", Reply{.body = "exact"});
+    server.RoutePrefix("GET", "/files/other/", Reply{.body = "prefix"});
 
     struct Case {
         const char* name;
@@ -63,6 +67,11 @@ TEST(LoopbackServer, AnswersByMethodAndPath) {
         {"file below the folder", "GET", "/files/sub/movies.json", 200, "[1]"},
         {"missing file", "GET", "/files/none.json", 404, ""},
         {"no escape from the folder", "GET", "/files/sub/../../" + folder.path.filename().string(), 404, ""},
+        {"prefix route", "PUT", "/store/a/b.json", 200, "store"},
+        {"longest prefix wins", "PUT", "/store/deep/c", 200, "deep"},
+        {"exact route before a prefix", "PUT", "/store/exact", 200, "exact"},
+        {"prefix route before a folder", "GET", "/files/other/x.json", 200, "prefix"},
+        {"prefix of another method", "GET", "/store/a", 404, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

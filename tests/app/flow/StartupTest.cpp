@@ -14,6 +14,7 @@
 #include "platform/engine/HeadlessHost.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Analytics.h"
+#include "platform/ui/Picture.h"
 #include "tests/support/LoopbackServer.h"
 
 using namespace Platform;
@@ -99,6 +100,8 @@ TEST_F(StartupTest, SuccessfulStartShowsProgressAndOpensHome) {
     EXPECT_EQ(app.splash->window()->status(), WindowStatus::Closed);
     EXPECT_TRUE(app.tabbar->IsOpen());
     EXPECT_NE(app.navigator->rule(), nullptr);
+    EXPECT_EQ(Picture::Cache(), AppManager::thumbnailCache) << "the thumbnail cache serves every picture";
+    EXPECT_EQ(AppManager::thumbnailCache->maxResourceCount, 1000);
     EXPECT_TRUE(AppManager::contentService->Inited);
     EXPECT_EQ(DesignEventIds(), std::vector<std::string>{"time:content_download"});
     EXPECT_NEAR(*Analytics::Events()[0].value, Time::realtimeSinceStartup(), 1.0);

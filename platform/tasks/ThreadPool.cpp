@@ -1,19 +1,27 @@
-#include "platform/net/WorkerPool.h"
+#include "platform/tasks/ThreadPool.h"
+
+#include <algorithm>
 
 #include "platform/tasks/Task.h"
 
 namespace Platform {
 
 namespace {
-thread_local bool tIsWorker = false;
-}
+thread_local bool tIsPoolThread = false;
 
-WorkerPool::WorkerPool(std::size_t threadCount) {
+// Enough for a blocking download or two beside the HTTP completions, without one thread per core.
+std::size_t SharedThreadCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores / 2, 2, 4);
+}
+}  // namespace
+
+ThreadPool::ThreadPool(std::size_t threadCount) {
     threads_.reserve(threadCount);
     for (std::size_t i = 0; i < threadCount; ++i) threads_.emplace_back([this] { Work(); });
 }
 
-WorkerPool::~WorkerPool() {
+ThreadPool::~ThreadPool() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -22,7 +30,12 @@ WorkerPool::~WorkerPool() {
     for (auto& thread : threads_) thread.join();
 }
 
-void WorkerPool::Post(std::function<void()> work) {
+ThreadPool& ThreadPool::Shared() {
+    static ThreadPool pool(SharedThreadCount());
+    return pool;
+}
+
+void ThreadPool::Post(std::function<void()> work) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(work));
@@ -30,10 +43,10 @@ void WorkerPool::Post(std::function<void()> work) {
     changed_.notify_one();
 }
 
-bool WorkerPool::IsWorkerThread() noexcept { return tIsWorker; }
+bool ThreadPool::IsPoolThread() noexcept { return tIsPoolThread; }
 
-void WorkerPool::Work() {
-    tIsWorker = true;
+void ThreadPool::Work() {
+    tIsPoolThread = true;
     for (;;) {
         std::function<void()> work;
         {
@@ -46,7 +59,7 @@ void WorkerPool::Work() {
         try {
             work();
         } catch (...) {
-            ReportUnobservedFailure("Work on the HTTP worker pool", std::current_exception());
+            ReportUnobservedFailure("Work on the thread pool", std::current_exception());
         }
     }
 }

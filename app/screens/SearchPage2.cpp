@@ -1,0 +1,132 @@
+#include "app/screens/SearchPage2.h"
+
+#include "app/screens/HomePage.h"
+#include "app/screens/PageSupport.h"
+#include "platform/services/Analytics.h"
+
+using namespace Platform;
+
+namespace Flickvane::App {
+
+SearchPage2::SearchPage2(const Widgets& w)
+    : inputField(w.inputField),
+      suggestions(w.suggestions),
+      emptyNotice(w.emptyNotice),
+      resultCountText(w.resultCountText),
+      mainResultsGO(w.mainResultsGO),
+      mainResultsContainer(w.mainResultsContainer),
+      mainResultsTemplate(w.mainResultsTemplate),
+      personResultTemplate(w.personResultTemplate),
+      exactPersonResultsGO(w.exactPersonResultsGO),
+      exactPersonResultsContainer(w.exactPersonResultsContainer),
+      personResultsGO(w.personResultsGO),
+      personResultsContainer(w.personResultsContainer) {}
+
+SearchPage2& SearchPage2::Create(Scene& scene, GameObject* parent) {
+    GameObject& object = PageObject(scene, "Search", parent);
+    Widgets w;
+    w.inputField = &scene.CreateObject("Query", &object).AddComponent<InputField>();
+    w.suggestions = &scene.CreateObject("Suggestions", &object);
+    w.suggestions->AddComponent<TextLabel>().text = "Search by title, person, genre or theme.";
+    w.emptyNotice = &scene.CreateObject("NothingFound", &object);
+    w.emptyNotice->AddComponent<TextLabel>().text = "Nothing found.";
+    w.resultCountText = &scene.CreateObject("ResultCount", &object).AddComponent<TextLabel>();
+    w.exactPersonResultsGO = &scene.CreateObject("People", &object);
+    w.exactPersonResultsContainer = &scene.CreateObject("Rows", w.exactPersonResultsGO);
+    w.mainResultsGO = &scene.CreateObject("Movies", &object);
+    w.mainResultsContainer = &scene.CreateObject("Grid", w.mainResultsGO);
+    w.personResultsGO = &scene.CreateObject("MorePeople", &object);
+    w.personResultsContainer = &scene.CreateObject("Rows", w.personResultsGO);
+    GameObject& templates = TemplateHolder(scene, object);
+    w.mainResultsTemplate = &MovieTile::Create(scene, &templates);
+    w.personResultTemplate = &MovieTileList::Create(scene, &templates);
+    auto& page = object.AddComponent<SearchPage2>(w);
+    scene.CreateObject("Clear", &object).AddComponent<Button>().onClick.Subscribe([&page] { page.ClearSearch(); });
+    return page;
+}
+
+void SearchPage2::Awake() {
+    exactPersonResultsList = &ListView<MovieTileListState>::For(*exactPersonResultsContainer);
+    exactPersonResultsList->SetTemplate(personResultTemplate);
+    mainResultsList = &ListView<MovieTileState>::For(*mainResultsContainer);
+    mainResultsList->SetTemplate(mainResultsTemplate);
+    personResultsList = &ListView<MovieTileListState>::For(*personResultsContainer);
+    personResultsList->SetTemplate(personResultTemplate);
+    inputField->onEndEdit.Subscribe([this](const std::string&) { RunSearch(); });
+}
+
+namespace {
+// The scene's single home screen (the one the start-up behaviour holds).
+HomePage* HomeScreen(const Scene& scene) { return scene.FindObjectOfType<HomePage>(); }
+
+std::vector<MovieTileState> Tiles(const std::vector<const MovieEntity*>& movies) {
+    std::vector<MovieTileState> tiles;
+    tiles.reserve(movies.size());
+    for (const MovieEntity* movie : movies) tiles.push_back(*MovieTileState::From(movie));
+    return tiles;
+}
+
+std::vector<MovieTileListState> Rows(const std::vector<const SearchPage2State::PersonResult*>& people) {
+    std::vector<MovieTileListState> rows;
+    for (const auto* person : people) {
+        MovieTileListState row;
+        row.title = std::string(PersonName(*person->first));
+        row.movieTileStates = Tiles(person->second);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+}  // namespace
+
+void SearchPage2::Update() {
+    if (!BackKeyPressedWhileOpen(*this)) return;
+    if (HomePage* home = HomeScreen(scene())) home->window()->Open();
+}
+
+void SearchPage2::RunSearch() {
+    ModifyState([](SearchPage2State& s) { s.nameResults.clear(); });
+    const ContentService* catalogue = LoadedCatalogue();
+    if (catalogue == nullptr) return;
+    SearchOutcome outcome = Flickvane::App::RunSearch(inputField->text, *catalogue);
+    Analytics::NewDesignEvent(std::string(SearchQueryEventPrefix) + outcome.query);
+    if (!outcome.searched) return;
+    inputField->text = outcome.fieldText;
+    SetState(std::move(outcome.state));
+}
+
+void SearchPage2::ClearSearch() {
+    if (inputField->text.empty()) {
+        if (HomePage* home = HomeScreen(scene())) home->window()->Open();
+        return;
+    }
+    inputField->text.clear();
+    ModifyState([](SearchPage2State& s) {
+        s.nameResults.clear();
+        s.themeResults.clear();
+        s.personResults.clear();
+    });
+}
+
+void SearchPage2::Render() {
+    const std::string& text = inputField->text;
+    const int total = state().TotalResultCount();
+    emptyNotice->SetActive(!text.empty() && total == 0);
+    suggestions->SetActive(text.empty());
+    exactPersonResultsList->Clear();
+    mainResultsList->Clear();
+    personResultsList->Clear();
+    resultCountText->text.clear();
+    if (total == 0) return;
+    resultCountText->text = ResultCountText(total);
+
+    const PersonRows people = SplitPersonResults(state(), text);
+    exactPersonResultsList->AddMany(Rows(people.exact));
+    exactPersonResultsGO->SetActive(!people.exact.empty());
+    const auto main = state().MainResults();
+    mainResultsList->AddMany(Tiles(main));
+    mainResultsGO->SetActive(!main.empty());
+    personResultsList->AddMany(Rows(people.others));
+    personResultsGO->SetActive(!people.others.empty());
+}
+
+}  // namespace Flickvane::App

@@ -1,0 +1,102 @@
+// The small views the browsing screens are built from: the movie tile, the titled row of movie tiles and the
+// genre tile, the mapping from a catalogue movie to a tile, and the class-wide tile click events.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/catalogue/Records.h"
+#include "platform/tasks/Event.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Widgets.h"
+
+namespace Flickvane::App {
+
+struct MovieTileState : Platform::StateRecord {
+    std::string text;
+    std::string pictureUrl;
+
+    // The tile of `movie`, or nothing for no movie. Every screen shows movies through this mapping.
+    static std::optional<MovieTileState> From(const CMS::Entity<CMS::Movie>* movie);
+};
+
+struct MovieTileListState : Platform::StateRecord {
+    std::string title;
+    std::vector<MovieTileState> movieTileStates;
+};
+
+struct GenreTileModel : Platform::StateRecord {
+    std::string text;
+    std::shared_ptr<Platform::Sprite> sprite;
+};
+
+class MovieTile : public Platform::ViewOf<MovieTile, MovieTileState> {
+public:
+    MovieTile(Platform::TextLabel* text, Platform::Image* image, Platform::Picture* picture)
+        : text(text), image(image), picture(picture) {}
+    // A tile object with its label, image and picture under `parent`.
+    static MovieTile& Create(Platform::Scene& scene, Platform::GameObject* parent);
+
+    Platform::TextLabel* text;
+    Platform::Image* image;
+    Platform::Picture* picture;
+
+    // Heard by one subscriber for every tile of every screen.
+    static inline Platform::Event<MovieTile&> Clicked;
+    void OnClick();
+    void ResetView() override;
+
+protected:
+    void Render() override;
+};
+
+class MovieTileList : public Platform::ViewOf<MovieTileList, MovieTileListState> {
+public:
+    MovieTileList(Platform::TextLabel* title, Platform::GameObject* container, const MovieTile* tileTemplate)
+        : title(title), container(container), template_(tileTemplate) {}
+    static MovieTileList& Create(Platform::Scene& scene, Platform::GameObject* parent);
+
+    Platform::TextLabel* title;
+    Platform::GameObject* container;
+    const MovieTile* template_;  // "template" is a C++ keyword
+
+protected:
+    void Render() override;
+};
+
+class GenreTile : public Platform::ViewOf<GenreTile, GenreTileModel> {
+public:
+    GenreTile(Platform::TextLabel* text, Platform::Image* image) : text(text), image(image) {}
+    static GenreTile& Create(Platform::Scene& scene, Platform::GameObject* parent);
+
+    Platform::TextLabel* text;
+    Platform::Image* image;
+
+    // Raised with the genre text as stored.
+    static inline Platform::Event<const std::string&> Clicked;
+    void OnClick();
+
+protected:
+    void Render() override;
+};
+
+// The browsing screens' back-key test: the back key went down this frame while `view`'s window is open.
+bool BackKeyPressedWhileOpen(const Platform::ViewBehaviour& view);
+
+// The text of a catalogue value, "" for a missing wrapper or value.
+inline const std::string& TextOf(const std::optional<CMS::Iv<std::string>>& field) {
+    static const std::string empty;
+    return field && field->iv ? *field->iv : empty;
+}
+
+// The list of a catalogue value, empty for a missing wrapper or value.
+template <class T>
+const std::vector<T>& ListOf(const std::optional<CMS::Iv<std::vector<T>>>& field) {
+    static const std::vector<T> empty;
+    return field && field->iv ? *field->iv : empty;
+}
+
+}  // namespace Flickvane::App

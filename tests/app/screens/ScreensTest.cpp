@@ -1,0 +1,274 @@
+// The browsing screens filled from a loaded catalogue in a headless scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/screens/SearchPage.h"
+#include "app/screens/SearchPage2.h"
+#include "tests/app/screens/ScreenFixture.h"
+
+using namespace Platform;
+using namespace Flickvane::App;
+using namespace ScreenFixture;
+
+namespace {
+
+Flickvane::CMS::Home::MovieList Row(std::string title, std::vector<std::string> ids) {
+    Flickvane::CMS::Home::MovieList row;
+    row.title = std::move(title);
+    row.movies = std::move(ids);
+    return row;
+}
+
+std::vector<std::string> DesignEvents() {
+    std::vector<std::string> ids;
+    for (const auto& e : Analytics::Events()) ids.push_back(e.id);
+    return ids;
+}
+
+}  // namespace
+
+TEST(Screens, HomeRowsFollowTheHomeListsOnceLoaded) {
+    Screens s;
+    s.host.RunFrames(2);
+    EXPECT_TRUE(s.home.state().movieLists.empty()) << "empty until the catalogue has loaded";
+    s.Load({{"a", "Alpha", {}, {}}, {"b", "Beta", {}, {}}, {"d", "Draft", {}, {}, 1950, {}, {}, "Draft"}}, {},
+           {Row("Top", {"b", "a", "b", "zz", "d"}), Row("None", {}), Row("Again", {"a"})});
+    s.host.RunFrames(1);
+    const auto& rows = ListView<MovieTileListState>::For(*s.home.container).Items();
+    ASSERT_EQ(rows.size(), 3u);
+    auto* top = static_cast<MovieTileList*>(rows[0]);
+    EXPECT_EQ(top->title->text, "Top");
+    EXPECT_EQ(top->gameObject().name, "Top");
+    EXPECT_EQ(TileTexts<MovieTile>(*top->container), (std::vector<std::string>{"Beta", "Alpha", "Beta"}))
+        << "repeated ids repeat, unknown and unpublished ids are skipped";
+    EXPECT_TRUE(TileTexts<MovieTile>(*static_cast<MovieTileList*>(rows[1])->container).empty());
+    EXPECT_EQ(TileTexts<MovieTile>(*static_cast<MovieTileList*>(rows[2])->container), std::vector<std::string>{"Alpha"});
+}
+
+TEST(Screens, TilesRaiseTheirClassWideEvents) {
+    Screens s;
+    EXPECT_FALSE(MovieTileState::From(nullptr).has_value());
+    s.Load({{"a", "Alpha", {"drama"}, {}}});
+    s.genreMovies.ShowMoviesByGenre("Drama");
+    auto* tile = static_cast<MovieTile*>(ListView<MovieTileState>::For(*s.genreMovies.container).Items().at(0));
+    tile->OnClick();  // nobody listens: nothing happens
+
+    std::vector<std::string> tapped;
+    const auto token = MovieTile::Clicked.Subscribe([&](MovieTile& t) { tapped.push_back(*t.state().ID); });
+    tile->gameObject().GetComponent<Button>()->Click();
+    MovieTile::Clicked.Unsubscribe(token);
+    EXPECT_EQ(tapped, std::vector<std::string>{"a"});
+
+    EXPECT_EQ(tile->picture->path(), "https://img.example/a.png");
+    auto state = tile->state();
+    state.pictureUrl = "";
+    tile->SetState(state);
+    EXPECT_EQ(tile->picture->path(), "https://img.example/a.png") << "an empty URL leaves the picture as it was";
+
+    auto* genre = static_cast<GenreTile*>(ListView<GenreTileModel>::For(*s.genres.container).Items().at(1));
+    EXPECT_EQ(genre->text->text, "FILM-NOIR");
+    std::vector<std::string> genres;
+    const auto genreToken = GenreTile::Clicked.Subscribe([&](const std::string& g) { genres.push_back(g); });
+    genre->OnClick();
+    GenreTile::Clicked.Unsubscribe(genreToken);
+    EXPECT_EQ(genres, std::vector<std::string>{"film-noir"});
+}
+
+TEST(Screens, GenreMoviesMatchTheLowerCasedGenre) {
+    Screens s;
+    s.Load({{"a", "Alpha", {"drama", "drama"}, {}}, {"b", "Beta", {"western"}, {}}, {"c", "Gamma", {"drama"}, {}}});
+    s.genreMovies.ShowMoviesByGenre("DRAMA");
+    EXPECT_EQ(TileTexts<MovieTile>(*s.genreMovies.container), (std::vector<std::string>{"Alpha", "Gamma"}));
+    s.genreMovies.ShowMoviesByGenre("Western");
+    EXPECT_EQ(TileTexts<MovieTile>(*s.genreMovies.container), std::vector<std::string>{"Beta"});
+    s.genreMovies.ShowMoviesByGenre("horror");
+    EXPECT_TRUE(TileTexts<MovieTile>(*s.genreMovies.container).empty());
+}
+
+TEST(Screens, BookmarksFollowCatalogueOrderAndRefreshOnOpening) {
+    Screens s;
+    s.Load({{"a", "Alpha", {}, {}}, {"b", "Beta", {}, {}}, {"c", "Gamma", {}, {}}});
+    s.host.RunFrames(1);
+    s.bookmarks.ShowBookmarkedMovies();
+    EXPECT_TRUE(s.bookmarks.empty->activeSelf());
+    AppManager::bookmarks().Add("c");
+    AppManager::bookmarks().Add("gone");
+    AppManager::bookmarks().Add("a");
+    s.bookmarks.window()->Open();
+    EXPECT_EQ(TileTexts<MovieTile>(*s.bookmarks.container), (std::vector<std::string>{"Alpha", "Gamma"}));
+    EXPECT_FALSE(s.bookmarks.empty->activeSelf());
+    AppManager::bookmarks().Remove("a");
+    AppManager::bookmarks().Remove("c");
+    s.home.window()->Open();
+    s.bookmarks.window()->Open();
+    EXPECT_TRUE(TileTexts<MovieTile>(*s.bookmarks.container).empty()) << "only an unknown id is left";
+    EXPECT_TRUE(s.bookmarks.empty->activeSelf());
+}
+
+TEST(Screens, DetailsRenderTheMovie) {
+    Screens s;
+    std::vector<MovieSpec> movies = {
+        {"m", "Main", {"film-noir", "drama"}, {"p1", "p2"}, std::nullopt, "", {"only fact"}},
+        {"t", "No Trailer", {""}, {}, 1931, std::nullopt, {}},
+    };
+    for (int i = 0; i < 8; ++i) movies.push_back({"r" + std::to_string(i), "Related " + std::to_string(i), {}, {"p2"}});
+    s.Load(movies, {MakePerson("p1", "Ada Vale"), MakePerson("p2", "Bo Lind"), MakePerson("d1", "Dee Rex")});
+    AppManager::bookmarks().Add("m");
+    s.details.SetState(MovieDetailsPageModel{{"m"}});
+    EXPECT_EQ(s.details.title->text, "Main");
+    EXPECT_EQ(s.details.year->text, "") << "a year without a value";
+    EXPECT_EQ(s.details.genres->text, "Film-noir, Drama");
+    EXPECT_EQ(s.details.cast->text, "Ada Vale, Bo Lind");
+    EXPECT_EQ(s.details.director->text, "Dee Rex");
+    EXPECT_FALSE(s.details.previewButton->activeSelf()) << "an empty trailer URL hides the button";
+    EXPECT_EQ(s.details.trivia->text, "only fact");
+    EXPECT_TRUE(s.details.toggle->isOn());
+    EXPECT_TRUE(AppManager::bookmarks().Has("m")) << "setting the toggle from the store changes nothing";
+    EXPECT_EQ(s.notice.shownCount(), 0);
+    EXPECT_EQ(TileTexts<MovieTile>(*s.details.moreLikeThisContainer),
+              (std::vector<std::string>{"Related 0", "Related 1", "Related 2", "Related 3", "Related 4", "Related 5"}));
+    EXPECT_EQ(s.details.picture->path(), "https://img.example/m-large.png");
+
+    s.details.SetState(MovieDetailsPageModel{{"t"}});
+    EXPECT_EQ(s.details.year->text, "1931");
+    EXPECT_FALSE(s.details.previewButton->activeSelf()) << "no trailer wrapper hides the button";
+    EXPECT_FALSE(s.details.trivia->gameObject().activeSelf());
+    EXPECT_FALSE(s.details.triviaHeading->gameObject().activeSelf());
+    EXPECT_FALSE(s.details.moreLikeThisLabel->activeSelf());
+    EXPECT_EQ(s.details.genres->text, "") << "an empty genre name stays empty";
+    EXPECT_FALSE(s.details.toggle->isOn());
+
+    s.details.SetState(MovieDetailsPageModel{{"r0"}});
+    const auto related = TileTexts<MovieTile>(*s.details.moreLikeThisContainer);
+    EXPECT_EQ(std::count(related.begin(), related.end(), "Related 0"), 0) << "the movie itself is never related";
+    EXPECT_EQ(related.front(), "Main");
+
+    const auto before = Analytics::Events().size();
+    s.details.SetState(MovieDetailsPageModel{{"unknown"}});
+    EXPECT_EQ(s.details.title->text, "Related 0") << "an unknown id leaves the screen as it was";
+    EXPECT_EQ(Analytics::Events().size(), before + 1);
+    EXPECT_EQ(Analytics::Events().back().id, "see_movie_details:unknown");
+}
+
+TEST(Screens, DetailsTriviaIsDrawnFromEveryEntry) {
+    Screens s;
+    s.Load({{"m", "Main", {}, {}, 1950, "x", {"one", "two", "three"}}});
+    s.details.random.seed(7);
+    std::set<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        s.details.SetState(MovieDetailsPageModel{{"m"}});
+        seen.insert(s.details.trivia->text);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"one", "two", "three"}));
+}
+
+TEST(Screens, DetailsToggleAndBackKeyHistory) {
+    Screens s;
+    s.Load({{"a", "A", {}, {}}, {"b", "B", {}, {}}, {"c", "C", {}, {}}});
+    auto open = [&](const std::string& id) {
+        s.details.ModifyState([&](MovieDetailsPageModel& m) { m.ID = id; });
+        s.details.RecordHistory();
+        s.details.window()->Open();
+    };
+    open("a");
+    s.details.toggle->SetIsOn(true);
+    EXPECT_TRUE(AppManager::bookmarks().Has("a"));
+    ASSERT_EQ(s.notice.shownCount(), 1);
+    EXPECT_EQ(s.notice.current()->body, "This movie has been added to My List.");
+    s.details.toggle->SetIsOn(false);
+    EXPECT_FALSE(AppManager::bookmarks().Has("a"));
+    EXPECT_EQ(s.notice.current()->body, "This movie has been removed from My List.");
+
+    open("b");
+    open("c");
+    Analytics::Reset();
+    s.PressBack();
+    EXPECT_EQ(s.details.title->text, "B");
+    s.PressBack();
+    EXPECT_EQ(s.details.title->text, "A");
+    EXPECT_EQ(DesignEvents(), (std::vector<std::string>{"see_movie_details:b", "see_movie_details:a"}));
+    s.PressBack();
+    EXPECT_TRUE(s.home.window()->IsOpen());
+    EXPECT_FALSE(s.details.window()->IsOpen());
+    EXPECT_TRUE(s.details.history.empty()) << "closing the window clears the history";
+}
+
+TEST(Screens, BackKeyRules) {
+    Screens s;
+    s.Load({});
+    s.genreMovies.window()->Open();
+    s.PressBack();
+    EXPECT_TRUE(s.genres.window()->IsOpen());
+    s.PressBack();
+    EXPECT_TRUE(s.home.window()->IsOpen());
+    EXPECT_FALSE(s.genres.window()->IsOpen());
+    s.bookmarks.window()->Open();
+    s.PressBack();
+    EXPECT_TRUE(s.home.window()->IsOpen());
+
+    s.PressBack();
+    ASSERT_TRUE(s.ask.current().has_value());
+    EXPECT_EQ(s.ask.current()->header, "Exit App?");
+    EXPECT_EQ(s.ask.current()->body, "");
+    EXPECT_EQ(s.ask.current()->positive, "Yes");
+    EXPECT_EQ(s.ask.current()->negative, "No");
+    s.ask.Answer(false);
+    EXPECT_FALSE(s.host.QuitRequested());
+    s.PressBack();
+    s.ask.Answer(true);
+    EXPECT_TRUE(s.host.QuitRequested());
+}
+
+TEST(Screens, SearchScreenShowsItsSections) {
+    Screens s;
+    auto& search = SearchPage2::Create(s.scene, nullptr);
+    s.Load({{"a", "Night Train", {"film-noir"}, {"p1"}}, {"b", "Day Trip", {}, {"p1"}}, {"c", "Other", {}, {}}},
+           {MakePerson("p1", "Ada Vale"), MakePerson("d1", "Dee Rex")});
+    search.inputField->SubmitText("  THE Night ");
+    EXPECT_EQ(search.inputField->text, "the night");
+    EXPECT_EQ(Analytics::Events().back().id, "search:query:the night");
+    EXPECT_EQ(TileTexts<MovieTile>(*search.mainResultsContainer), std::vector<std::string>{"Night Train"});
+    EXPECT_EQ(search.resultCountText->text, "One result found.");
+    EXPECT_FALSE(search.emptyNotice->activeSelf());
+
+    search.inputField->SubmitText("Ada Vale");
+    const auto& exact = ListView<MovieTileListState>::For(*search.exactPersonResultsContainer).Items();
+    ASSERT_EQ(exact.size(), 1u);
+    EXPECT_EQ(static_cast<MovieTileList*>(exact[0])->title->text, "Ada Vale");
+    EXPECT_TRUE(search.exactPersonResultsGO->activeSelf());
+    EXPECT_EQ(search.resultCountText->text, "2 results found.");
+
+    search.inputField->SubmitText("the");
+    EXPECT_TRUE(search.emptyNotice->activeSelf());
+    EXPECT_EQ(search.resultCountText->text, "");
+
+    search.inputField->SubmitText("");
+    EXPECT_EQ(Analytics::Events().back().id, "search:query:") << "an empty query still sends its event";
+    EXPECT_TRUE(search.suggestions->activeSelf());
+    search.ClearSearch();
+    EXPECT_TRUE(s.home.window()->IsOpen()) << "clearing an empty field leaves for home";
+}
+
+TEST(Screens, TitleSearchScreen) {
+    Screens s;
+    auto& search = SearchPage::Create(s.scene, nullptr);
+    s.Load({{"a", "Night Train", {}, {}, 1941}, {"b", "Nightfall", {}, {}, 1950}});
+    search.inputField->SubmitText("ni");
+    EXPECT_TRUE(search.state().queryInput.empty()) << "two characters start no search: " << search.state().queryInput;
+    search.inputField->SubmitText("secret_keyword:NIGHT");
+    EXPECT_EQ(search.inputField->text, "NIGHT");
+    EXPECT_EQ(search.resultCountText->text, "2 results found.");
+    EXPECT_FALSE(search.loader->activeSelf());
+    const auto& tiles = ListView<SearchResultMovieTileModel>::For(*search.container).Items();
+    ASSERT_EQ(tiles.size(), 2u);
+    auto* first = static_cast<SearchResultMovieTile*>(tiles[0]);
+    EXPECT_EQ(first->year->text, "1941");
+    std::vector<std::string> clicked;
+    search.OnResultClick.Subscribe([&](SearchResultMovieTile& tile) { clicked.push_back(tile.state().title); });
+    first->gameObject().GetComponent<Button>()->Click();
+    EXPECT_EQ(clicked, std::vector<std::string>{"Night Train"});
+    search.inputField->SubmitText("zzz");
+    EXPECT_TRUE(search.emptyNotice->activeSelf());
+}

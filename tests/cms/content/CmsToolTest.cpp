@@ -1,0 +1,117 @@
+// The flickvane-cms executable as a process against the loopback CMS and storage: it exports the three catalogue
+// files, the app starts from them, it uploads, and its exit codes tell success, failure and bad command lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cms/content/Secrets.h"
+#include "tests/cms/content/CmsFixture.h"
+#include "tests/support/RunProcess.h"
+
+using namespace CmsTesting;
+
+namespace {
+
+struct CmsToolTest : CmsTest {
+    ProcessResult Cms(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {FLICKVANE_CMS_EXECUTABLE, "--project", project.string()});
+        return RunProcess(arguments);
+    }
+
+    static bool Has(const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+}  // namespace
+
+TEST_F(CmsToolTest, ExportsTheCatalogueAndTheAppStartsFromIt) {
+    cms.SetItems("person", {CmsPerson("p1", "Humphrey Bogart")});
+    cms.SetItems("movie", CmsMovies(205));
+    const Json rows = Json::array({{{"title", "Classics"}, {"movies", {"m0", "m1"}}}});
+    cms.SetItems("home", {LoopbackCms::Item("home", "h1", "Published", {{"movieLists", LoopbackCms::Iv(rows)}})});
+
+    struct Step {
+        std::vector<std::string> arguments;
+        std::string lastLine;
+    };
+    const Step steps[] = {
+        {{"DownloadAllPersons", "Paged Download"}, "Writing to " + (Export() / "persons.json").string()},
+        {{"DownloadAllMovies", "Paged Download"}, "Writing to " + (Export() / "movies.json").string()},
+        {{"DownloadHome", "Run"}, "Writing to " + (Export() / "home.json").string()},
+        {{"RandomCode", "Run"}, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.arguments[0]);
+        const auto run = Cms(step.arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        if (!step.lastLine.empty()) {
+            ASSERT_FALSE(run.err.empty());
+            EXPECT_EQ(run.err.front(), "Zavuzod initialized.");
+            EXPECT_EQ(run.err.back(), step.lastLine);
+        }
+        for (const auto& line : run.err) EXPECT_EQ(line.find(DeveloperSecret), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::exists(Export() / "published-movies.json"));
+
+    cms.Server().ServeFolder("/cdn/", Export().string());
+    environment.Set("FLICKVANE_MOVIES_URL", cms.Root() + "/cdn/movies.json");
+    environment.Set("FLICKVANE_PERSONS_URL", cms.Root() + "/cdn/persons.json");
+    environment.Set("FLICKVANE_HOME_URL", cms.Root() + "/cdn/home.json");
+    for (const char* name : {"FLICKVANE_MOVIES_BACKUP_URL", "FLICKVANE_PERSONS_BACKUP_URL", "FLICKVANE_HOME_BACKUP_URL"})
+        environment.Set(name, cms.Root() + "/api/assets/flickvane/none/file.json");
+    const auto app = RunProcess({FLICKVANE_EXECUTABLE, "--headless", "--exit-when-ready", "--data-dir",
+                                 (project / "device").string()});
+    EXPECT_EQ(app.exitCode, 0);
+    EXPECT_TRUE(Has(app.err, "1 persons fetched"));
+    EXPECT_TRUE(Has(app.err, "176 movies fetched")) << "205 movies, of which every seventh from the fourth is a draft";
+    EXPECT_TRUE(Has(app.err, "1 lists for home page found with a total of 2 movies"));
+}
+
+TEST_F(CmsToolTest, UploadsAFileAndPrintsTheReply) {
+    WriteFile(project / "CMSExport" / "movies.json", "[]");
+    const auto run = Cms({"upload", (project / "CMSExport" / "movies.json").string(), "catalogue/movies.json"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, (std::vector<std::string>{R"({"HttpCode":201,"Message":"File uploaded."})"}));
+    ASSERT_EQ(cms.Uploads().size(), 1u);
+    EXPECT_EQ(cms.Uploads()[0].target, "/flickvane-assets/catalogue/movies.json");
+    EXPECT_EQ(cms.Uploads()[0].body, "[]");
+    for (const auto& line : run.err) EXPECT_EQ(line.find(AccessKey), std::string::npos);
+}
+
+TEST_F(CmsToolTest, ExitCodesTellFailuresAndBadCommandLines) {
+    const auto list = Cms({"--list"});
+    EXPECT_EQ(list.exitCode, 0);
+    for (const char* label : {"DownloadAllMovies: every movie into CMSExport/movies.json; menu item \"Paged Download\"",
+                              "DownloadHome: the home rows into CMSExport/home.json; menu item \"Run\"",
+                              "EscapeTest: how a text looks escaped; menu item \"Display\"; field input"}) {
+        EXPECT_TRUE(Has(list.out, label)) << label;
+    }
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string errLine;  // a line stderr holds; empty: not checked
+    };
+    const Case cases[] = {
+        {"unknown behaviour", {"DownloadEverything"}, 2, "Unknown behaviour \"DownloadEverything\"; --list shows them."},
+        {"unknown menu item", {"DownloadHome", "Paged Download"}, 2, ""},
+        {"unknown field", {"EscapeTest", "Display", "--set", "output=x"}, 2, ""},
+        {"the download fails", {"DownloadAllMovies", "Paged Download"}, 1, ""},
+        {"home reports its error", {"DownloadHome", "Run"}, 1, ""},
+        {"no movies.json to filter", {"RandomCode", "Run"}, 1, ""},
+        {"a start sequence that fails", {"Test"}, 1, ""},
+        {"the display", {"EscapeTest", "Display", "--set", "input=a b"}, 0, "$filter=contains(data/title/iv, 'a+b')"},
+    };
+    cms.SetTokenReply(LoopbackServer::Reply{.status = 400, .body = R"({"error":"invalid_client"})"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = Cms(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (!c.errLine.empty()) EXPECT_TRUE(Has(run.err, c.errLine));
+    }
+    EXPECT_FALSE(std::filesystem::exists(Export() / "movies.json"));
+}
