@@ -39,7 +39,9 @@ std::vector<std::string> SceneGenres() {
 }  // namespace
 
 AppManager& BuildAppScene(Scene& scene) {
-    GameObject& canvas = scene.CreateObject("Canvas");
+    // Every view sits below the start-up behaviour's object, so that events emitted upwards reach it.
+    GameObject& root = scene.CreateObject("App");
+    GameObject& canvas = scene.CreateObject("Canvas", &root);
     scene.CreateObject("NetUtils").AddComponent<NetUtils>();
 
     AppManager::SceneReferences references;
@@ -63,7 +65,7 @@ AppManager& BuildAppScene(Scene& scene) {
     SearchPage2::Create(scene, &canvas);
     SearchPage::Create(scene, &canvas);  // the title-only search; no navigation leads to it
 
-    return scene.CreateObject("AppManager").AddComponent<AppManager>(references);
+    return root.AddComponent<AppManager>(references);
 }
 
 }  // namespace Flickvane::App

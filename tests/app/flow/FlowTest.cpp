@@ -1,0 +1,225 @@
+// The navigation flow in the app's scene after a start against the sample catalogue, and the scene's small
+// service behaviours.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/catalogue/InternetConectivity.h"
+#include "app/flow/AppScene.h"
+#include "app/flow/AppState.h"
+#include "app/flow/SceneBehaviours.h"
+#include "app/screens/Page.h"
+#include "platform/engine/HeadlessHost.h"
+#include "platform/engine/Time.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+#include "tests/support/LoopbackServer.h"
+
+using namespace Platform;
+using namespace Flickvane::App;
+
+namespace {
+
+struct StartedApp {
+    LoopbackServer server;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("flickvane-flow-" + std::to_string(::getpid()));
+    std::unique_ptr<HeadlessHost> host;
+    AppManager* app = nullptr;
+
+    StartedApp() {
+        server.ServeFolder("/cdn", std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue");
+        for (const char* file : {"movies", "persons", "home"}) {
+            const std::string name = file;
+            std::string upper = name;
+            for (auto& c : upper) c = static_cast<char>(std::toupper(c));
+            setenv(("FLICKVANE_" + upper + "_URL").c_str(), server.Url("/cdn/" + name + ".json").c_str(), 1);
+            setenv(("FLICKVANE_" + upper + "_BACKUP_URL").c_str(), server.Url("/cms/" + name + ".json").c_str(), 1);
+        }
+        setenv("FLICKVANE_PROBE_URL", server.Url("/cdn/home.json").c_str(), 1);
+        HeadlessHost::Options options;
+        options.persistentDataPath = folder.string();
+        options.pacingSeconds = 0.004;
+        options.logAnalytics = false;
+        host = std::make_unique<HeadlessHost>(options);
+        app = &BuildAppScene(host->scene());
+        EXPECT_TRUE(host->RunUntil([&] { return app->home->window()->status() == WindowStatus::Opened; }, 2000));
+        host->RunFrames(1);  // the home screen fills itself in the next update
+    }
+    ~StartedApp() {
+        host.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    MovieTile& FirstHomeTile() {
+        auto* row = static_cast<MovieTileList*>(ListView<MovieTileListState>::For(*app->home->container).Items().at(0));
+        return *static_cast<MovieTile*>(ListView<MovieTileState>::For(*row->container).Items().at(0));
+    }
+};
+
+}  // namespace
+
+TEST(Flow, TileTapsOpenTheDetailsAndGrowItsHistory) {
+    StartedApp s;
+    EXPECT_EQ(AppState::DefaultWindow, s.app->home->window());
+    MovieTile& tile = s.FirstHomeTile();
+    tile.gameObject().GetComponent<Button>()->Click();
+    MovieDetailsPage& details = *s.app->movieDetails;
+    EXPECT_TRUE(details.window()->IsOpen());
+    EXPECT_FALSE(s.app->home->window()->IsOpen());
+    EXPECT_EQ(details.state().ID, tile.state().ID);
+    EXPECT_EQ(details.title->text, tile.text->text);
+    EXPECT_EQ(Analytics::Events().back().id, "see_movie_details:" + *tile.state().ID);
+    ASSERT_EQ(details.history.size(), 1u);
+
+    AppState::DefaultWindow = details.window();
+    auto related = ListView<MovieTileState>::For(*details.moreLikeThisContainer).Items();
+    ASSERT_FALSE(related.empty());
+    related[0]->gameObject().GetComponent<Button>()->Click();
+    EXPECT_EQ(details.history.size(), 2u);
+    EXPECT_EQ(AppState::DefaultWindow, s.app->home->window()) << "a tile tap makes home the return window again";
+}
+
+TEST(Flow, GenreTapsOpenTheGenreGridWithATitleCasedTitle) {
+    StartedApp s;
+    GenreTile::Clicked.Raise("science fiction");
+    EXPECT_EQ(Analytics::Events().back().id, "explore_genre:science fiction");
+    EXPECT_EQ(s.app->genreMovies->window()->title, "Science Fiction");
+    EXPECT_TRUE(s.app->genreMovies->window()->IsOpen());
+
+    auto* tile = static_cast<GenreTile*>(ListView<GenreTileModel>::For(*s.app->genres->container).Items().at(2));
+    tile->gameObject().GetComponent<Button>()->Click();
+    EXPECT_EQ(Analytics::Events().back().id, "explore_genre:" + tile->state().text);
+    EXPECT_FALSE(ListView<MovieTileState>::For(*s.app->genreMovies->container).Items().empty());
+}
+
+TEST(Flow, PlaybackHidesTheTabBarAndReturnsToTheDetails) {
+    StartedApp s;
+    s.FirstHomeTile().OnClick();
+    s.app->movieDetails->PlayPreview();
+    EXPECT_TRUE(s.app->playback->window()->IsOpen());
+    EXPECT_FALSE(s.app->tabbar->IsOpen());
+    EXPECT_EQ(AppState::DefaultWindow, s.app->movieDetails->window());
+    s.app->playback->window()->Close();
+    EXPECT_TRUE(s.app->tabbar->IsOpen());
+    s.app->movieDetails->PlayMovie();
+    EXPECT_EQ(AppState::DefaultWindow, s.app->movieDetails->window());
+}
+
+TEST(Flow, AskToQuitIsConsumedAndOtherEventsPassOn) {
+    StartedApp s;
+    GameObject& outer = s.host->scene().CreateObject("Outer");
+    s.app->gameObject().SetParent(&outer);
+    std::vector<std::string> passed;
+    outer.AddComponent<EventListener>().Subscribe([&](const UIEvent& e) {
+        passed.push_back(e.ID);
+        return true;
+    });
+    s.app->home->EmitEvent("something-else");
+    s.app->home->EmitEvent("ask-to-quit");
+    EXPECT_EQ(passed, std::vector<std::string>{"something-else"});
+    ASSERT_TRUE(s.app->askPopup->current().has_value());
+    EXPECT_EQ(s.app->askPopup->current()->header, "Quit?");
+    EXPECT_EQ(s.app->askPopup->current()->body, "Do you want to quit?");
+    s.app->askPopup->Answer(true);
+    EXPECT_TRUE(s.host->QuitRequested());
+}
+
+TEST(Connectivity, ProbesEveryTwoSecondsWithOneInFlight) {
+    LoopbackServer server;
+    server.Route("GET", "/white.png", LoopbackServer::Reply{.body = "png"});
+    server.Route("GET", "/silent.png", LoopbackServer::Reply{.silent = true});
+    setenv("FLICKVANE_PROBE_URL", server.Url("/white.png").c_str(), 1);
+    HeadlessHost::Options options;
+    options.pacingSeconds = 0.004;
+    HeadlessHost host(options);
+    std::vector<bool> results;
+    const auto token = InternetConectivity::Changed.Subscribe([&](bool up) { results.push_back(up); });
+
+    host.scene().CreateObject("first").AddComponent<InternetConectivity>();
+    auto& second = host.scene().CreateObject("second").AddComponent<InternetConectivity>();
+    host.RunFrames(1);
+    EXPECT_EQ(host.scene().FindObject("first"), nullptr) << "the second service replaces the first";
+    EXPECT_EQ(InternetConectivity::instance, &second);
+    host.RunUntil([&] { return results.size() >= 3; }, 400);
+    EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(server.RequestCount("/white.png"), 3) << "one probe each 2 s";
+
+    Task<bool> asked = InternetConectivity::Check();
+    host.RunUntil([&] { return asked.IsCompleted(); }, 200);
+    EXPECT_TRUE(asked.GetResult());
+
+    setenv("FLICKVANE_PROBE_URL", server.Url("/silent.png").c_str(), 1);
+    host.RunFrames(200);  // more than six seconds of game time
+    EXPECT_EQ(server.RequestCount("/silent.png"), 1) << "at most one probe in flight";
+    setenv("FLICKVANE_PROBE_URL", server.Url("/missing.png").c_str(), 1);
+    server.Stop();  // the silent probe now ends as a failure
+    host.RunUntil([&] { return !results.back(); }, 300);
+    EXPECT_FALSE(results.back());
+    InternetConectivity::Changed.Unsubscribe(token);
+}
+
+namespace {
+struct Counter : StateRecord {
+    int value = 0;
+};
+class CounterPage : public Page<Counter, int> {
+public:
+    std::vector<std::string> calls;
+
+protected:
+    void Render() override {}
+    void OnStateUpdate() override { calls.push_back("update:" + std::to_string(PageState())); }
+};
+}  // namespace
+
+TEST(SceneBehaviours, SmallBehavioursDoWhatTheSceneWiresThemFor) {
+    HeadlessHost host;
+    auto& spinner = host.scene().CreateObject("spinner").AddComponent<AutoRotate>();
+    spinner.rotateDegreesPerSecond = {0, 90, 0};
+    host.RunFrames(30);
+    EXPECT_NEAR(Quaternion::Angle(spinner.gameObject().transform.rotation, Quaternion::Euler({0, 90, 0})), 0, 0.5)
+        << "a quarter turn about y in one second";
+
+    GameObject& switchObject = host.scene().CreateObject("switch");
+    auto& toggle = switchObject.AddComponent<Toggle>();
+    auto& relay = switchObject.AddComponent<ToggleSwitchEventProvider>();
+    int on = 0, off = 0;
+    relay.onSwitchOn.Subscribe([&] { ++on; });
+    relay.onSwitchOff.Subscribe([&] { ++off; });
+    toggle.SetIsOn(true);
+    toggle.SetIsOn(false);
+    toggle.SetIsOn(true);
+    EXPECT_EQ(on, 2);
+    EXPECT_EQ(off, 1);
+
+    HapticsService::Reset();
+    auto& haptics = host.scene().CreateObject("haptics").AddComponent<Haptics>();
+    EXPECT_EQ(Haptics::Instance, &haptics);
+    HapticsService::SetHasHapticEngine(false);
+    haptics.Gentle();
+    ASSERT_EQ(HapticsService::Pulses().size(), 1u);
+    EXPECT_EQ(HapticsService::Pulses()[0].kind, HapticKind::Vibration);
+    EXPECT_TRUE(HapticsService::IsRumbling());
+    host.RunFrames(10);
+    EXPECT_FALSE(HapticsService::IsRumbling());
+
+    auto& link = host.scene().CreateObject("link").AddComponent<OpenURL>();
+    link.url = "https://flickvane.example/about";
+    link.Open();
+    EXPECT_EQ(Application::State().openedUrls, std::vector<std::string>{"https://flickvane.example/about"});
+
+    auto& page = host.scene().CreateObject("page").AddComponent<CounterPage>();
+    page.StateUpdated.Subscribe([&](Page<Counter, int>&, const int& value) {
+        page.calls.push_back("event:" + std::to_string(value));
+    });
+    page.SetPageState(4);
+    page.ModifyState(nullptr);
+    page.ModifyState([](int& value) { value += 1; });
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"event:4", "update:4", "update:4", "update:5"}));
+}
