@@ -15,6 +15,8 @@ std::string MoviesBackupUrl();
 std::string PersonsBackupUrl();
 std::string HomeBackupUrl();
 std::string SupportAddress();
+// The interstitial-ads service's game identifier: public, not a secret.
+std::string AdsGameId();
 std::string ProbeUrl();
 
 // The CMS: its root URL (no trailing "/"), the app that holds the catalogue, and the OAuth client ids of the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cms/content/CdnUploader.h"
+#include "cms/content/Consumer.h"
 #include "cms/content/DeveloperTests.h"
 #include "cms/content/ExportTools.h"
 #include "cms/content/TrackedRoutine.h"
@@ -69,19 +70,52 @@ std::function<Task<>(Behaviour&)> Sync(void (T::*operation)()) {
 const std::vector<ToolBehaviour>& Tools() {
     using namespace Flickvane::CMS;
     static const std::vector<ToolBehaviour> tools = {
-        {"DownloadAllMovies", "every movie into CMSExport/movies.json", Adder<DownloadAllMovies>(), nullptr,
-         {{"Paged Download", Async(&DownloadAllMovies::PagedDownload)}}, {}},
-        {"DownloadAllPersons", "every person into CMSExport/persons.json", Adder<DownloadAllPersons>(), nullptr,
-         {{"Paged Download", Async(&DownloadAllPersons::PagedDownload)}}, {}},
-        {"DownloadHome", "the home rows into CMSExport/home.json", Adder<DownloadHome>(), nullptr,
-         {{"Run", Async(&DownloadHome::Run)}}, {}},
-        {"RandomCode", "the published movies of movies.json into CMSExport/published-movies.json", Adder<RandomCode>(),
-         nullptr, {{"Run", Sync(&RandomCode::Run)}}, {}},
-        {"CdnUploader", "a fixed test upload when it starts", Adder<CdnUploader>(),
-         [](Behaviour& b) { return static_cast<CdnUploader&>(b).startRoutine; }, {}, {}},
-        {"Test", "a title search for \"Murder\" when it starts", Adder<Test>(),
-         [](Behaviour& b) { return static_cast<Test&>(b).startRoutine; }, {}, {}},
-        {"EscapeTest", "how a text looks escaped", Adder<EscapeTest>(), nullptr,
+        {"DownloadAllMovies",
+         "every movie into CMSExport/movies.json",
+         Adder<DownloadAllMovies>(),
+         nullptr,
+         {{"Paged Download", Async(&DownloadAllMovies::PagedDownload)}},
+         {}},
+        {"DownloadAllPersons",
+         "every person into CMSExport/persons.json",
+         Adder<DownloadAllPersons>(),
+         nullptr,
+         {{"Paged Download", Async(&DownloadAllPersons::PagedDownload)}},
+         {}},
+        {"DownloadHome",
+         "the home rows into CMSExport/home.json",
+         Adder<DownloadHome>(),
+         nullptr,
+         {{"Run", Async(&DownloadHome::Run)}},
+         {}},
+        {"RandomCode",
+         "the published movies of movies.json into CMSExport/published-movies.json",
+         Adder<RandomCode>(),
+         nullptr,
+         {{"Run", Sync(&RandomCode::Run)}},
+         {}},
+        {"CdnUploader",
+         "a fixed test upload when it starts",
+         Adder<CdnUploader>(),
+         [](Behaviour& b) { return static_cast<CdnUploader&>(b).startRoutine; },
+         {},
+         {}},
+        {"Test",
+         "a title search for \"Murder\" when it starts",
+         Adder<Test>(),
+         [](Behaviour& b) { return static_cast<Test&>(b).startRoutine; },
+         {},
+         {}},
+        {"Consumer",
+         "a content-client keyword query for \"wester\" when it starts, logging the titles found",
+         Adder<Consumer>(),
+         [](Behaviour& b) { return static_cast<Consumer&>(b).startRoutine; },
+         {},
+         {}},
+        {"EscapeTest",
+         "how a text looks escaped",
+         Adder<EscapeTest>(),
+         nullptr,
          {{"Display", Sync(&EscapeTest::Display)}},
          {{"input", [](Behaviour& b, const std::string& value) { static_cast<EscapeTest&>(b).input = value; }}}},
     };
@@ -115,8 +149,9 @@ bool RunUntilDone(Platform::HeadlessHost& host, const RoutineState& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"flickvane-cms: the CMS tools. Creates a tool behaviour in a scene, starts it, and invokes one of "
-                 "its menu items by its exact label."};
+    CLI::App cli{
+        "flickvane-cms: the CMS tools. Creates a tool behaviour in a scene, starts it, and invokes one of "
+        "its menu items by its exact label."};
     cli.footer(
         "Examples:\n"
         "  flickvane-cms --project DIR DownloadAllMovies \"Paged Download\"\n"
@@ -127,8 +162,9 @@ int main(int argc, char** argv) {
         "Exit codes: 0 done, 1 the tool failed or logged an error, 2 bad command line.\n"
         "\n"
         "Settings (build settings; the environment variable of the same name overrides each): FLICKVANE_CMS_HOST,\n"
-        "FLICKVANE_CMS_APP, FLICKVANE_DEVELOPER_CLIENT_ID, FLICKVANE_CDN_STORAGE_HOST.\n"
-        "Secrets (environment only): FLICKVANE_DEVELOPER_CLIENT_SECRET, FLICKVANE_CDN_ACCESS_KEY.");
+        "FLICKVANE_CMS_APP, FLICKVANE_DEVELOPER_CLIENT_ID, FLICKVANE_APP_CLIENT_ID, FLICKVANE_CDN_STORAGE_HOST.\n"
+        "Secrets (environment only): FLICKVANE_DEVELOPER_CLIENT_SECRET, FLICKVANE_APP_CLIENT_SECRET,\n"
+        "FLICKVANE_CDN_ACCESS_KEY.");
     std::string project = ".";
     bool list = false;
     std::vector<std::string> assignments;
@@ -170,7 +206,8 @@ int main(int argc, char** argv) {
             if (candidate.label == itemLabel) item = &candidate;
         }
         if (!itemLabel.empty() && item == nullptr) {
-            std::fprintf(stderr, "%s has no menu item \"%s\"; --list shows them.\n", tool->name.c_str(), itemLabel.c_str());
+            std::fprintf(stderr, "%s has no menu item \"%s\"; --list shows them.\n", tool->name.c_str(),
+                         itemLabel.c_str());
             return ExitUsage;
         }
     }

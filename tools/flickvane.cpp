@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/tasks/Task.h"
 #include "platform/ui/Popups.h"
+#include "tools/ScriptRunner.h"
 
 namespace {
 
@@ -37,21 +40,27 @@ int main(int argc, char** argv) {
         "Exit codes:\n"
         "  0  the run ended normally; with --exit-when-ready: the home screen opened\n"
         "  1  with --exit-when-ready: start-up failed and showed its error popup\n"
-        "  2  bad command line\n"
+        "  2  bad command line, or a script line that cannot run\n"
         "\n"
         "The catalogue URLs and the support address are build settings; each can be overridden by the\n"
         "environment variable of the same name: FLICKVANE_MOVIES_URL, FLICKVANE_PERSONS_URL, FLICKVANE_HOME_URL,\n"
         "FLICKVANE_MOVIES_BACKUP_URL, FLICKVANE_PERSONS_BACKUP_URL, FLICKVANE_HOME_BACKUP_URL,\n"
-        "FLICKVANE_SUPPORT_ADDRESS.");
+        "FLICKVANE_SUPPORT_ADDRESS, FLICKVANE_PROBE_URL.\n"
+        "\n"
+        "With --script the app runs on frame-loop time (1/30 s a frame, as fast as the machine allows) and the\n"
+        "script drives it. " + std::string(FlickvaneTools::ScriptHelp()));
     bool headless = false;
     long long frames = -1;
     bool exitWhenReady = false;
     std::string dataFolder = DefaultDataFolder();
+    std::string scriptPath;
     cli.add_flag("--headless", headless, "Run without a window, printing every log entry on stderr");
     cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_flag("--exit-when-ready", exitWhenReady,
                  "Exit 0 as soon as the home screen has opened, 1 as soon as start-up has failed");
     cli.add_option("--data-dir", dataFolder, "The app's persistent data folder")->capture_default_str();
+    cli.add_option("--script", scriptPath, "Drive the app with the commands of this file (see below)")
+        ->check(CLI::ExistingFile);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -69,10 +78,24 @@ int main(int argc, char** argv) {
     });
 
     Platform::HeadlessHost::Options options;
-    options.realTime = true;
+    options.realTime = scriptPath.empty();
+    options.pacingSeconds = 0.002;  // scripted frames leave real sockets time to answer
     options.persistentDataPath = dataFolder;
     Platform::HeadlessHost host(options);
     Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
+
+    if (!scriptPath.empty()) {
+        std::ifstream script(scriptPath);
+        FlickvaneTools::ScriptRunner runner(host, app, std::cout);
+        try {
+            runner.Run(script);
+        } catch (const FlickvaneTools::ScriptError& error) {
+            std::cout.flush();
+            std::fprintf(stderr, "%s\n", error.what());
+            return ExitUsage;
+        }
+        return ExitReady;
+    }
 
     int exitCode = ExitReady;
     auto finished = [&] {

@@ -62,8 +62,18 @@ AppManager& BuildAppScene(Scene& scene) {
     references.bookmarkedMovies = &BookmarkedMoviesPage::Create(scene, &canvas);
     references.movieDetails = &MovieDetailsPage::Create(scene, &canvas, &notice);
     references.playback = &PageObject<PlaybackPage>(scene, "Playback", &canvas);
-    SearchPage2::Create(scene, &canvas);
+    auto& search = SearchPage2::Create(scene, &canvas);
     SearchPage::Create(scene, &canvas);  // the title-only search; no navigation leads to it
+
+    // The tab bar's buttons open the four top-level screens.
+    GameObject& tabs = references.tabbar->gameObject();
+    const std::pair<const char*, Window*> tabTargets[] = {{"HomeTab", references.home->window()},
+                                                          {"GenresTab", references.genres->window()},
+                                                          {"SearchTab", search.window()},
+                                                          {"MyListTab", references.bookmarkedMovies->window()}};
+    for (const auto& [name, target] : tabTargets) {
+        scene.CreateObject(name, &tabs).AddComponent<Button>().onClick.Subscribe([target] { target->Open(); });
+    }
 
     return root.AddComponent<AppManager>(references);
 }

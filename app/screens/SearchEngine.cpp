@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -194,21 +195,51 @@ private:
             probe += step;
         }
         const auto last = starts_.begin() + static_cast<std::ptrdiff_t>(std::min(probe, starts_.size()));
-        return static_cast<std::size_t>(std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(from), last, at) -
-                                        starts_.begin()) - 1;
+        return static_cast<std::size_t>(
+                   std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(from), last, at) - starts_.begin()) -
+               1;
     }
 
     std::string buffer_;
     std::vector<std::size_t> starts_;  // one more than entries: the end of the last one
 };
 
-// For each movie, the numbers of the person ids in one of its lists, as offsets into one array.
-struct PeopleColumn {
-    std::vector<std::size_t> starts{0};
-    std::vector<std::uint32_t> idNumbers;
-    std::pair<const std::uint32_t*, const std::uint32_t*> operator[](std::size_t movie) const {
-        return {idNumbers.data() + starts[movie], idNumbers.data() + starts[movie + 1]};
+// For each person id number, the movies whose list (directors or cast) holds that id, in catalogue order and
+// each once: the step from a found person to its movies then costs only what it finds.
+class MoviesByPerson {
+public:
+    // `ids(movie)` gives the id numbers in one movie's list.
+    template <class Ids>
+    MoviesByPerson(std::size_t idCount, std::size_t movieCount, Ids ids) : starts_(idCount + 1, 0) {
+        for (std::size_t i = 0; i < movieCount; ++i)
+            for (const std::uint32_t id : ids(i)) ++starts_[id + 1];
+        for (std::size_t id = 0; id < idCount; ++id) starts_[id + 1] += starts_[id];
+        std::vector<std::size_t> ends(starts_.begin(), starts_.end() - 1);
+        movies_.resize(starts_.back());
+        for (std::size_t i = 0; i < movieCount; ++i) {
+            for (const std::uint32_t id : ids(i)) {
+                std::size_t& end = ends[id];
+                if (end == starts_[id] || movies_[end - 1] != i) movies_[end++] = static_cast<std::uint32_t>(i);
+            }
+        }
+        // Compact away the room that repeated ids in one list had counted.
+        std::size_t kept = 0;
+        for (std::size_t id = 0; id < idCount; ++id) {
+            const std::size_t begin = starts_[id];
+            starts_[id] = kept;
+            for (std::size_t k = begin; k < ends[id]; ++k) movies_[kept++] = movies_[k];
+        }
+        starts_[idCount] = kept;
+        movies_.resize(kept);
     }
+
+    std::span<const std::uint32_t> operator[](std::size_t id) const {
+        return std::span<const std::uint32_t>(movies_).subspan(starts_[id], starts_[id + 1] - starts_[id]);
+    }
+
+private:
+    std::vector<std::size_t> starts_;
+    std::vector<std::uint32_t> movies_;
 };
 
 void AppendJoined(const std::vector<std::string>& list, std::string& out) {
@@ -225,33 +256,57 @@ struct SearchIndex::Data {
     const std::vector<PersonEntity>* persons;
     TextColumn titles, keywords, genres, synopses;  // per movie: lower-cased; joined with " "; joined; as written
     TextColumn names;                               // per person, lower-cased
-    // Person ids numbered from 0, equal ids sharing a number. A movie's ids that no person has are left out:
-    // they can never name a person found.
+    // Person ids numbered from 0, equal ids sharing a number; ids in movies that no person has are left out,
+    // as they can never lead to a person found.
     std::vector<std::uint32_t> idNumberOfPerson;
     std::size_t idCount = 0;
-    PeopleColumn directors, cast;
+    MoviesByPerson directed, acted;
 
     Data(const std::vector<MovieEntity>& movieList, const std::vector<PersonEntity>& personList)
+        : Data(movieList, personList, NumberIds(personList)) {}
+
+private:
+    struct PeopleNumbers {
+        std::unordered_map<std::string_view, std::uint32_t> numberOfId;
+        std::vector<std::uint32_t> ofPerson;
+    };
+    static PeopleNumbers NumberIds(const std::vector<PersonEntity>& personList) {
+        PeopleNumbers numbers;
+        for (const PersonEntity& person : personList) {
+            const auto next = static_cast<std::uint32_t>(numbers.numberOfId.size());
+            numbers.ofPerson.push_back(numbers.numberOfId.emplace(IdText(person), next).first->second);
+        }
+        return numbers;
+    }
+    template <std::optional<Iv<std::vector<std::string>>> CMS::Movie::*Field>
+    static MoviesByPerson ByPerson(const std::vector<MovieEntity>& movieList, const PeopleNumbers& numbers) {
+        std::vector<std::uint32_t> ids;
+        return MoviesByPerson(
+            numbers.numberOfId.size(), movieList.size(), [&](std::size_t i) -> const auto& {
+                ids.clear();
+                for (const std::string& id : FieldList<Field>(movieList[i]))
+                    if (const auto it = numbers.numberOfId.find(id); it != numbers.numberOfId.end())
+                        ids.push_back(it->second);
+                return ids;
+            });
+    }
+
+    Data(const std::vector<MovieEntity>& movieList, const std::vector<PersonEntity>& personList, PeopleNumbers numbers)
         : movies(&movieList),
           persons(&personList),
           titles(movieList.size()),
           keywords(movieList.size()),
           genres(movieList.size()),
           synopses(movieList.size()),
-          names(personList.size()) {
-        std::unordered_map<std::string_view, std::uint32_t> numberOfId;
+          names(personList.size()),
+          idNumberOfPerson(std::move(numbers.ofPerson)),
+          idCount(numbers.numberOfId.size()),
+          directed(ByPerson<&CMS::Movie::directors>(movieList, numbers)),
+          acted(ByPerson<&CMS::Movie::cast>(movieList, numbers)) {
         for (const PersonEntity& person : personList) {
             Platform::AppendLower(PersonName(person), names.buffer());
             names.EndEntry();
-            const auto [it, added] = numberOfId.emplace(IdText(person), static_cast<std::uint32_t>(numberOfId.size()));
-            idNumberOfPerson.push_back(it->second);
         }
-        idCount = numberOfId.size();
-        auto addPeople = [&](const std::vector<std::string>& ids, PeopleColumn& column) {
-            for (const std::string& id : ids)
-                if (const auto it = numberOfId.find(id); it != numberOfId.end()) column.idNumbers.push_back(it->second);
-            column.starts.push_back(column.idNumbers.size());
-        };
         for (const MovieEntity& movie : movieList) {
             Platform::AppendLower(TitleText(movie), titles.buffer());
             titles.EndEntry();
@@ -261,8 +316,6 @@ struct SearchIndex::Data {
             genres.EndEntry();
             synopses.buffer() += SynopsisText(movie);
             synopses.EndEntry();
-            addPeople(FieldList<&CMS::Movie::directors>(movie), directors);
-            addPeople(FieldList<&CMS::Movie::cast>(movie), cast);
         }
     }
 };
@@ -298,19 +351,22 @@ void AppendRanked(const IndexData& index, const std::vector<int>& scores, std::v
         if (scores[i] >= 1) out[next[static_cast<std::size_t>(scores[i])]++] = &(*index.movies)[i];
 }
 
+// Per word of the query, which lower-cased titles hold it.
+using TitleHits = std::vector<std::vector<bool>>;
+
 // One theme pass: a word counts when the movie's text in `column` holds it and its lower-cased title does not.
 void AppendThemePass(const IndexData& index, const TextColumn& column, const std::vector<std::string>& words,
-                     std::vector<const MovieEntity*>& out) {
+                     const TitleHits& titleHits, std::vector<const MovieEntity*>& out) {
     std::vector<int>& scores = ZeroScores(index.movies->size());
-    for (const std::string& word : words) {
-        column.ForEachHolding(word, [&](std::size_t i) {
-            if (!Contains(index.titles[i], word)) ++scores[i];
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        column.ForEachHolding(words[w], [&](std::size_t i) {
+            if (!titleHits[w][i]) ++scores[i];
         });
     }
     AppendRanked(index, scores, out);
 }
 
-// Step 6: the people the query names, each person id once, in the order they were found.
+// The people the query names, each person id once, in the order they were found.
 std::vector<std::size_t> FindPersons(const IndexData& index, std::string_view query,
                                      const std::vector<std::string>& words) {
     std::vector<std::size_t> found;
@@ -335,55 +391,23 @@ std::vector<std::size_t> FindPersons(const IndexData& index, std::string_view qu
     return found;
 }
 
-// Steps 7 and 8: each found person's movies (directed, then acted in, a movie in both keeps its first place),
+// Each found person's movies (directed, then acted in, a movie in both keeps its first place),
 // people without movies left out, most movies first.
-std::vector<SearchPage2State::PersonResult> PersonMovies(const IndexData& index, const std::vector<std::size_t>& found) {
-    if (found.empty()) return {};
-    constexpr std::uint32_t None = ~std::uint32_t{0};
-    std::vector<std::uint32_t> slotOfId(index.idCount, None);  // found persons have distinct ids
-    for (std::size_t slot = 0; slot < found.size(); ++slot)
-        slotOfId[index.idNumberOfPerson[found[slot]]] = static_cast<std::uint32_t>(slot);
-
-    // Per slot, the movie indices in catalogue order, all slots in one array (few allocations, even when a
-    // common name part finds thousands of people); a movie listing the same person twice is taken once.
-    struct BySlot {
-        std::vector<std::size_t> starts, ends, movies;
-    };
-    auto collect = [&](const PeopleColumn& column) {
-        BySlot bySlot{std::vector<std::size_t>(found.size() + 1, 0), {}, {}};
-        for (const std::uint32_t id : column.idNumbers)
-            if (slotOfId[id] != None) ++bySlot.starts[slotOfId[id] + 1];
-        for (std::size_t slot = 0; slot < found.size(); ++slot) bySlot.starts[slot + 1] += bySlot.starts[slot];
-        bySlot.ends.assign(bySlot.starts.begin(), bySlot.starts.end() - 1);
-        bySlot.movies.resize(bySlot.starts.back());
-        for (std::size_t i = 0; i + 1 < column.starts.size(); ++i) {
-            const auto [begin, end] = column[i];
-            for (const std::uint32_t* id = begin; id != end; ++id) {
-                const std::uint32_t slot = slotOfId[*id];
-                if (slot == None) continue;
-                std::size_t& last = bySlot.ends[slot];
-                if (last == bySlot.starts[slot] || bySlot.movies[last - 1] != i) bySlot.movies[last++] = i;
-            }
-        }
-        return bySlot;
-    };
-    const BySlot directed = collect(index.directors);
-    const BySlot acted = collect(index.cast);
-
+std::vector<SearchPage2State::PersonResult> PersonMovies(const IndexData& index,
+                                                         const std::vector<std::size_t>& found) {
     const auto& movies = *index.movies;
     std::vector<SearchPage2State::PersonResult> results;
-    for (std::size_t slot = 0; slot < found.size(); ++slot) {
-        const auto directedBegin = directed.movies.begin() + static_cast<std::ptrdiff_t>(directed.starts[slot]);
-        const auto directedEnd = directed.movies.begin() + static_cast<std::ptrdiff_t>(directed.ends[slot]);
-        const auto actedBegin = acted.movies.begin() + static_cast<std::ptrdiff_t>(acted.starts[slot]);
-        const auto actedEnd = acted.movies.begin() + static_cast<std::ptrdiff_t>(acted.ends[slot]);
-        if (directedBegin == directedEnd && actedBegin == actedEnd) continue;
+    for (const std::size_t person : found) {
+        const std::uint32_t id = index.idNumberOfPerson[person];
+        const auto directed = index.directed[id];
+        const auto acted = index.acted[id];
+        if (directed.empty() && acted.empty()) continue;
         std::vector<const MovieEntity*> list;
-        list.reserve(static_cast<std::size_t>((directedEnd - directedBegin) + (actedEnd - actedBegin)));
-        for (auto it = directedBegin; it != directedEnd; ++it) list.push_back(&movies[*it]);
-        for (auto it = actedBegin; it != actedEnd; ++it)
-            if (!std::binary_search(directedBegin, directedEnd, *it)) list.push_back(&movies[*it]);
-        results.emplace_back(&(*index.persons)[found[slot]], std::move(list));
+        list.reserve(directed.size() + acted.size());
+        for (const std::uint32_t i : directed) list.push_back(&movies[i]);
+        for (const std::uint32_t i : acted)
+            if (!std::binary_search(directed.begin(), directed.end(), i)) list.push_back(&movies[i]);
+        results.emplace_back(&(*index.persons)[person], std::move(list));
     }
     std::stable_sort(results.begin(), results.end(),
                      [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
@@ -408,9 +432,7 @@ std::vector<const MovieEntity*> SearchPage2State::MainResults() const {
     return results;
 }
 
-int SearchPage2State::MainResultsCount() const {
-    return DistinctMovieIds(std::array{&nameResults, &themeResults});
-}
+int SearchPage2State::MainResultsCount() const { return DistinctMovieIds(std::array{&nameResults, &themeResults}); }
 
 int SearchPage2State::PersonResultsCount() const {
     std::vector<const std::vector<const MovieEntity*>*> lists;
@@ -421,7 +443,7 @@ int SearchPage2State::PersonResultsCount() const {
 std::string_view PersonName(const PersonEntity& person) { return person.data ? FieldText(person.data->name) : ""; }
 
 std::vector<std::string> RemoveStopWords(const std::vector<std::string>& words, bool makeLowerCase) {
-    static constexpr std::string_view StopWords[] = {"the", "an",  "a",     "in",  "was", "is", "that", "there", "his",
+    static constexpr std::string_view StopWords[] = {"the", "an",    "a",  "in", "was", "is", "that", "there", "his",
                                                      "her", "their", "by", "of", "to",  "on", "will", "with"};
     std::vector<std::string> result;
     result.reserve(words.size());
@@ -464,19 +486,23 @@ SearchOutcome RunSearch(std::string_view fieldText, const SearchIndex& searchInd
 
     const IndexData& index = searchIndex.data();
     SearchPage2State& state = outcome.state;
-    {
-        // A word listed twice counts twice; an empty word is in every title.
-        std::vector<int>& scores = ZeroScores(index.movies->size());
-        for (const std::string& word : words) index.titles.ForEachHolding(word, [&](std::size_t i) { ++scores[i]; });
-        AppendRanked(index, scores, state.nameResults);
+    // A word listed twice counts twice; an empty word is in every title.
+    TitleHits titleHits(words.size(), std::vector<bool>(index.movies->size(), false));
+    std::vector<int>& scores = ZeroScores(index.movies->size());
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        index.titles.ForEachHolding(words[w], [&](std::size_t i) {
+            titleHits[w][i] = true;
+            ++scores[i];
+        });
     }
+    AppendRanked(index, scores, state.nameResults);
 
     state.personResults = PersonMovies(index, FindPersons(index, query, words));
 
-    AppendThemePass(index, index.keywords, words, state.themeResults);
-    AppendThemePass(index, index.genres, words, state.themeResults);
+    AppendThemePass(index, index.keywords, words, titleHits, state.themeResults);
+    AppendThemePass(index, index.genres, words, titleHits, state.themeResults);
     // The synopsis is matched as written, not lower-cased.
-    if (state.themeResults.size() <= 4) AppendThemePass(index, index.synopses, words, state.themeResults);
+    if (state.themeResults.size() <= 4) AppendThemePass(index, index.synopses, words, titleHits, state.themeResults);
     return outcome;
 }
 

@@ -119,11 +119,11 @@ struct SearchResultMovieTileModel : Platform::StateRecord {
 //  - else sets (isSearching true, queryInput, no results); then, unless `failed`, sets the state once per
 //    model, with isSearching false and the models up to that one (one re-render per result);
 //  - when `failed`, sets (isSearching false, queryInput, no results) and logs LegacySearchErrorLine.
-// A search that finds nothing leaves isSearching set until the next search or a clear.
+// Whether a search that finds nothing ends the searching state is the view's choice.
 struct LegacySearchOutcome {
     bool searched = false;
     bool failed = false;
-    std::string queryInput;  // the query with every "secret_keyword:" removed
+    std::string queryInput;                                // the query with every "secret_keyword:" removed
     std::vector<SearchResultMovieTileModel> resultModels;  // catalogue order; empty when failed
 };
 

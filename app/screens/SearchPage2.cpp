@@ -87,7 +87,8 @@ void SearchPage2::RunSearch() {
     ModifyState([](SearchPage2State& s) { s.nameResults.clear(); });
     const ContentService* catalogue = LoadedCatalogue();
     if (catalogue == nullptr) return;
-    SearchOutcome outcome = Flickvane::App::RunSearch(inputField->text, *catalogue);
+    if (!index_) index_.emplace(*catalogue);
+    SearchOutcome outcome = Flickvane::App::RunSearch(inputField->text, *index_);
     Analytics::NewDesignEvent(std::string(SearchQueryEventPrefix) + outcome.query);
     if (!outcome.searched) return;
     inputField->text = outcome.fieldText;

@@ -2,6 +2,8 @@
 // people, all searched on the device in the loaded catalogue.
 #pragma once
 
+#include <optional>
+
 #include "app/screens/SearchEngine.h"
 #include "app/screens/Tiles.h"
 
@@ -48,6 +50,10 @@ protected:
     void Awake() override;
     void Update() override;
     void Render() override;
+
+private:
+    // Built on the first search; the catalogue does not change once loaded.
+    std::optional<SearchIndex> index_;
 };
 
 }  // namespace Flickvane::App

@@ -22,29 +22,29 @@ using namespace Flickvane::App;
 using Flickvane::CMS::Iv;
 using Strings = std::vector<std::string>;
 
-const Strings FirstNames{"Orla",  "Ann",    "Jo",     "Marek",  "Ines",  "Tomas", "Greta",  "Hugo",  "Lena",
-                         "Felix", "Nadia",  "Oskar",  "Rosa",   "Emil",  "Clara", "Anton",  "Vera",  "Jules",
-                         "Maja",  "Pavel",  "Alma",   "Bruno",  "Edith", "Karl",  "Sofia",  "Otto",  "Ada"};
-const Strings LastNames{"Penhallow", "Storm",   "Bell",    "Lindqvist", "Moreau",  "Castellan", "Okafor",
-                        "Brennan",   "Vasquez", "Halloran", "Nakamura", "Duval",   "Ferreira",  "Kowalski",
-                        "Abernathy", "Sorensen", "Marchetti", "Quill",   "Rydell",  "Thornbury", "Valdez"};
-const Strings TitleNouns{"Lantern", "Harbour", "Train",  "Letter", "Storm",   "Island", "Ghost",   "Frontier",
-                         "Mirror",  "Garden",  "Bridge", "Valley", "Shadow",  "Circus", "Tower",   "River",
+const Strings FirstNames{"Orla",  "Ann",   "Jo",    "Marek", "Ines",  "Tomas", "Greta", "Hugo", "Lena",
+                         "Felix", "Nadia", "Oskar", "Rosa",  "Emil",  "Clara", "Anton", "Vera", "Jules",
+                         "Maja",  "Pavel", "Alma",  "Bruno", "Edith", "Karl",  "Sofia", "Otto", "Ada"};
+const Strings LastNames{"Penhallow", "Storm",    "Bell",      "Lindqvist", "Moreau", "Castellan", "Okafor",
+                        "Brennan",   "Vasquez",  "Halloran",  "Nakamura",  "Duval",  "Ferreira",  "Kowalski",
+                        "Abernathy", "Sorensen", "Marchetti", "Quill",     "Rydell", "Thornbury", "Valdez"};
+const Strings TitleNouns{"Lantern", "Harbour", "Train",  "Letter", "Storm",      "Island",    "Ghost",  "Frontier",
+                         "Mirror",  "Garden",  "Bridge", "Valley", "Shadow",     "Circus",    "Tower",  "River",
                          "Orchard", "Compass", "Winter", "Signal", "Masquerade", "Detective", "Voyage", "Canyon"};
-const Strings TitlePlaces{"Gull Point", "the Moor", "Night", "Eastbrook", "the North", "Paris", "the Sea",
-                          "Midnight",   "Old Town", "Red Rock", "the Dunes", "Kingsbridge"};
-const Strings Genres{"drama", "comedy", "film-noir", "western", "sci-fi", "horror",
-                     "mystery", "romance", "thriller", "adventure", "musical", "war"};
-const Strings Keywords{"lighthouse", "inheritance", "train",  "letter",  "storm",    "masquerade", "frontier",
-                       "robot",      "ghost",       "jazz",   "island",  "detective", "heist",     "amnesia",
-                       "twins",      "circus",      "border", "revenge", "escape",   "wedding",    "gold",
-                       "submarine",  "pilot",       "orphan", "spy",     "vineyard", "blizzard",   "carnival"};
+const Strings TitlePlaces{"Gull Point", "the Moor", "Night",    "Eastbrook", "the North", "Paris",
+                          "the Sea",    "Midnight", "Old Town", "Red Rock",  "the Dunes", "Kingsbridge"};
+const Strings Genres{"drama",   "comedy",  "film-noir", "western",   "sci-fi",  "horror",
+                     "mystery", "romance", "thriller",  "adventure", "musical", "war"};
+const Strings Keywords{"lighthouse", "inheritance", "train",  "letter",  "storm",     "masquerade", "frontier",
+                       "robot",      "ghost",       "jazz",   "island",  "detective", "heist",      "amnesia",
+                       "twins",      "circus",      "border", "revenge", "escape",    "wedding",    "gold",
+                       "submarine",  "pilot",       "orphan", "spy",     "vineyard",  "blizzard",   "carnival"};
 const Strings SynopsisOpenings{"In a fishing town,", "On the eve of war,", "After a long winter,",
                                "Far from the city,", "During a heatwave,", "In a crumbling observatory,"};
 const Strings SynopsisSubjects{"a retired magician", "two estranged sisters", "a young telegraphist",
-                               "a weary sheriff", "an ambitious reporter", "a lighthouse keeper"};
-const Strings SynopsisTurns{"inherits a house nobody will enter", "finds a letter that was never sent",
-                            "is drawn into a heist gone wrong", "must cross the border before dawn",
+                               "a weary sheriff",    "an ambitious reporter", "a lighthouse keeper"};
+const Strings SynopsisTurns{"inherits a house nobody will enter",       "finds a letter that was never sent",
+                            "is drawn into a heist gone wrong",         "must cross the border before dawn",
                             "discovers a stranger living in the attic", "chases a rumour of buried gold"};
 const Strings SynopsisEndings{"and the past refuses to stay buried.", "and nothing is what it seems.",
                               "while the storm closes every road.", "as the whole town watches."};
@@ -70,10 +70,14 @@ std::string Guid(std::mt19937& rng) {
 
 std::string Title(std::mt19937& rng) {
     switch (rng() % 4) {
-        case 0: return "The " + Pick(rng, TitleNouns) + " at " + Pick(rng, TitlePlaces);
-        case 1: return Pick(rng, TitleNouns) + " of " + Pick(rng, TitlePlaces);
-        case 2: return "The " + Pick(rng, TitleNouns);
-        default: return Pick(rng, TitleNouns) + " and the " + Pick(rng, TitleNouns);
+        case 0:
+            return "The " + Pick(rng, TitleNouns) + " at " + Pick(rng, TitlePlaces);
+        case 1:
+            return Pick(rng, TitleNouns) + " of " + Pick(rng, TitlePlaces);
+        case 2:
+            return "The " + Pick(rng, TitleNouns);
+        default:
+            return Pick(rng, TitleNouns) + " and the " + Pick(rng, TitleNouns);
     }
 }
 
@@ -128,12 +132,9 @@ int main(int argc, char** argv) {
         std::string text;
     };
     const std::vector<Query> queries{
-        {"title word", "Lantern"},
-        {"person's full name", "Orla Penhallow"},
-        {"genre", "western"},
-        {"multi-word", "storm island detective"},
-        {"short", "ada"},
-        {"with stop words", "The Ghost of the Harbour"},
+        {"title word", "Lantern"}, {"person's full name", "Orla Penhallow"},
+        {"genre", "western"},      {"multi-word", "storm island detective"},
+        {"short", "ada"},          {"with stop words", "The Ghost of the Harbour"},
     };
 
     std::vector<double> overall;  // median over all queries, per size
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
         for (int r = 0; r < 5; ++r) {
             const auto start = std::chrono::steady_clock::now();
             const SearchIndex built(loader);
-            builds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            builds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         const SearchIndex index(loader);
         std::vector<double> all;
@@ -181,7 +183,13 @@ int main(int argc, char** argv) {
     for (std::size_t q = 0; q < queries.size(); ++q)
         std::printf("  %-20s x%.2f over 1,000 -> 20,000 movies (x20)\n", queries[q].kind,
                     perQuery[q].back() / perQuery[q].front());
-    const bool goalMet = overall[1] <= 5.0 && overall[2] / overall[0] <= 20.0 * 1.1;
-    std::printf("goal (<= 5 ms at 5,000 movies, growth no worse than linear): %s\n", goalMet ? "met" : "NOT met");
+    std::printf("goal, at most 5 ms at 5,000 movies: %s (%.3f ms)\n", overall[1] <= 5.0 ? "met" : "NOT met",
+                overall[1]);
+    // A tenth of slack for timer noise; small catalogues fit in a core's own cache, so the first step is the
+    // hardest to keep linear.
+    bool linear = true;
+    for (std::size_t s = 1; s < std::size(sizes); ++s)
+        linear = linear && overall[s] / overall[s - 1] <= 1.1 * sizes[s] / sizes[s - 1];
+    std::printf("goal, growth no worse than linear at every step: %s\n", linear ? "met" : "NOT met");
     return 0;
 }

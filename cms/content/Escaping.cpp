@@ -14,7 +14,9 @@ void AppendEscaped(std::string& out, unsigned char byte) {
     out += kHex[byte & 0x0F];
 }
 
-bool IsAlphaNumeric(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsAlphaNumeric(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 bool IsUnreserved(unsigned char c) { return IsAlphaNumeric(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
@@ -76,18 +78,13 @@ std::string EscapeRegex(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\f': out += "\\f"; break;
-            case '\\': case '*': case '+': case '?': case '|': case '{': case '[': case '(': case ')':
-            case '^': case '$': case '.': case '#': case ' ':
-                out += '\\';
-                out += c;
-                break;
-            default: out += c;
+        const char* named = c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\f' ? "\\f" : nullptr;
+        if (named != nullptr) {
+            out += named;
+            continue;
         }
+        if (c != '\0' && std::strchr("\\*+?|{[()^$.# ", c) != nullptr) out += '\\';
+        out += c;
     }
     return out;
 }

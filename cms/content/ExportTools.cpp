@@ -128,7 +128,8 @@ void RandomCode::Run() {
                                                 std::make_error_code(std::errc::no_such_file_or_directory));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        throw std::filesystem::filesystem_error("Cannot read movies.json", source, std::make_error_code(std::errc::io_error));
+        throw std::filesystem::filesystem_error("Cannot read movies.json", source,
+                                                std::make_error_code(std::errc::io_error));
     std::vector<Entity<Movie>> published;
     for (auto& movie : ReadMovies(text)) {
         if (movie.status == "Published") published.push_back(std::move(movie));

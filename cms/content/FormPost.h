@@ -7,8 +7,8 @@
 namespace Flickvane::CMS {
 
 struct FormPostCallbacks {
-    std::function<void(const std::string& body)> success;  // an answer with a 2xx status
-    std::function<void(const std::string& body)> error;    // an answer with any other status
+    std::function<void(const std::string& body)> success;          // an answer with a 2xx status
+    std::function<void(const std::string& body)> error;            // an answer with any other status
     std::function<void(const std::string& message)> networkError;  // no answer: the transport's message
 };
 

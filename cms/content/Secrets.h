@@ -15,7 +15,8 @@ inline constexpr const char* CdnAccessKeyVariable = "FLICKVANE_CDN_ACCESS_KEY";
 class MissingSecretError : public std::runtime_error {
 public:
     explicit MissingSecretError(const std::string& variable)
-        : std::runtime_error("The environment variable " + variable + " is not set; it holds a secret the CMS tools need."),
+        : std::runtime_error("The environment variable " + variable +
+                             " is not set; it holds a secret the CMS tools need."),
           variable(variable) {}
 
     std::string variable;

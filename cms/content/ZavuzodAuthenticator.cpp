@@ -64,8 +64,9 @@ void ZavuzodAuthenticator::ValidateCredentials() const {
     const auto check = [](const std::string& value, const char* what) {
         if (value.empty()) throw std::invalid_argument(std::string("The OAuth ") + what + " is empty.");
         if (value.find_first_of("&=+%") != std::string::npos)
-            throw std::invalid_argument(std::string("The OAuth ") + what +
-                                        " contains \"&\", \"=\", \"+\" or \"%\", which the token request cannot carry.");
+            throw std::invalid_argument(
+                std::string("The OAuth ") + what +
+                " contains \"&\", \"=\", \"+\" or \"%\", which the token request cannot carry.");
     };
     check(ClientID, "client id");
     check(ClientSecret, "client secret");

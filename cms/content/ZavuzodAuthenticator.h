@@ -46,7 +46,7 @@ public:
 
     // The fetcher's state; written only by the fetcher.
     bool isFetching = false;
-    float lastAuthTime = 0;  // the fixed-step clock when the last successful reply arrived
+    float lastAuthTime = 0;                    // the fixed-step clock when the last successful reply arrived
     std::optional<AuthResponse> lastResponse;  // null before the first success and after any failed fetch
 
 private:

@@ -80,10 +80,9 @@ void SetHeader(Platform::HttpHeaders& headers, const std::string& name, std::str
 // The steps every request shares: this instance's token, the GET, the status, the page.
 template <class T>
 Platform::Task<Collection<T>> ContentGet(std::shared_ptr<ZavuzodAuthenticator> auth,
-                                         std::shared_ptr<Platform::HttpHeaders> headers, std::string url,
-                                         bool logBody) {
+                                         std::shared_ptr<Platform::HttpHeaders> headers, std::string url) {
     if (auth->ShouldFetchNewAccessToken()) {
-        if (auth->ClientSecret.empty()) throw MissingSecretError(DeveloperClientSecretVariable);
+        if (auth->ClientSecret.empty()) auth->ClientSecret = RequireSecret(DeveloperClientSecretVariable);
         const std::string token = co_await auth->GetAccessToken();
         SetHeader(*headers, "Authorization", "Bearer " + token);
     }
@@ -102,11 +101,11 @@ Platform::Task<Collection<T>> ContentGet(std::shared_ptr<ZavuzodAuthenticator> a
     if (failure) std::rethrow_exception(failure);
 
     if (response->status < 200 || response->status > 299) {
-        throw ZavuzodHttpError(response->status, response->reasonPhrase,
-                               fmt::format("The CMS content API answered {} {}.", response->status,
-                                           response->reasonPhrase));
+        throw ZavuzodHttpError(
+            response->status, response->reasonPhrase,
+            fmt::format("The CMS content API answered {} {}.", response->status, response->reasonPhrase));
     }
-    if (logBody) Platform::Log::Info(response->body);
+    // Reply bodies stay out of the log, the home reply included.
     co_return Json::parse(response->body).get<Collection<T>>();
 }
 
@@ -126,27 +125,25 @@ std::string ZavuzodHttp::SchemaUrl(const char* schema) const {
 }
 
 Platform::Task<Collection<Movie>> ZavuzodHttp::GetMovies(int top, int skip) {
-    return ContentGet<Movie>(Auth, headers_, EscapeUriString(SchemaUrl("movie") + fmt::format("?$skip={}&$top={}", skip, top)),
-                             false);
+    return ContentGet<Movie>(Auth, headers_,
+                             EscapeUriString(SchemaUrl("movie") + fmt::format("?$skip={}&$top={}", skip, top)));
 }
 
 Platform::Task<Collection<Person>> ZavuzodHttp::GetPersons(int top, int skip) {
-    return ContentGet<Person>(Auth, headers_,
-                              EscapeUriString(SchemaUrl("person") + fmt::format("?$skip={}&$top={}", skip, top)), false);
+    return ContentGet<Person>(
+        Auth, headers_, EscapeUriString(SchemaUrl("person") + fmt::format("?$skip={}&$top={}", skip, top)));
 }
 
 Platform::Task<Collection<Home>> ZavuzodHttp::GetHome() {
-    return ContentGet<Home>(Auth, headers_, EscapeUriString(SchemaUrl("home")), true);
+    return ContentGet<Home>(Auth, headers_, EscapeUriString(SchemaUrl("home")));
 }
 
 Platform::Task<Collection<Movie>> ZavuzodHttp::QueryMovie(std::string query) {
-    return ContentGet<Movie>(Auth, headers_, EscapeUriString(SchemaUrl("movie")) + "?$filter=" + PercentEncode(query),
-                             false);
+    return ContentGet<Movie>(Auth, headers_, EscapeUriString(SchemaUrl("movie")) + "?$filter=" + PercentEncode(query));
 }
 
 Platform::Task<Collection<Person>> ZavuzodHttp::QueryPerson(std::string query) {
-    return ContentGet<Person>(Auth, headers_, EscapeUriString(SchemaUrl("person")) + "?$filter=" + PercentEncode(query),
-                              false);
+    return ContentGet<Person>(Auth, headers_, EscapeUriString(SchemaUrl("person")) + "?$filter=" + PercentEncode(query));
 }
 
 Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesByIDs(std::vector<std::string> ids) {

@@ -86,7 +86,8 @@ Collection<T>& ZavuzodHttp::Reorder(Collection<T>& collection, const std::vector
     std::unordered_map<std::string, const Entity<T>*> byId;
     for (const auto& item : *collection.items) {
         if (!item.id) throw ReorderError("An item of the page has no id.");
-        if (!byId.emplace(*item.id, &item).second) throw ReorderError("Two items of the page have the id " + *item.id + ".");
+        if (!byId.emplace(*item.id, &item).second)
+            throw ReorderError("Two items of the page have the id " + *item.id + ".");
     }
     std::vector<Entity<T>> ordered;
     ordered.reserve(ids.size());

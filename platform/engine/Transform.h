@@ -1,11 +1,9 @@
 // The rotation of a scene object, with the engine's Euler-angle conventions (degrees; z, then x, then y).
 #pragma once
 
-namespace Platform {
+#include "platform/engine/Vectors.h"
 
-struct Vector3 {
-    float x = 0, y = 0, z = 0;
-};
+namespace Platform {
 
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;

@@ -2,6 +2,8 @@
 // rectangle of a texture. Both can be destroyed explicitly, which frees what they hold.
 #pragma once
 
+#include "platform/engine/Vectors.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,12 +16,6 @@ struct Rect {
     float width = 0;
     float height = 0;
     bool operator==(const Rect&) const = default;
-};
-
-struct Vector2 {
-    float x = 0;
-    float y = 0;
-    bool operator==(const Vector2&) const = default;
 };
 
 // Row-major RGBA pixels, 4 bytes per pixel, top row first.

@@ -55,7 +55,8 @@ std::vector<std::pair<std::string, std::string>> ParsePairs(std::string_view tex
     return pairs;
 }
 
-std::optional<std::string> Find(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& name) {
+std::optional<std::string> Find(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                const std::string& name) {
     for (const auto& [key, value] : pairs) {
         if (key == name) return value;
     }
@@ -113,7 +114,8 @@ std::vector<Token> Tokenize(const std::string& filter) {
             tokens.push_back({Token::String, value});
         } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
             std::size_t end = i + 1;
-            while (end < filter.size() && (std::isdigit(static_cast<unsigned char>(filter[end])) || filter[end] == '.')) ++end;
+            while (end < filter.size() && (std::isdigit(static_cast<unsigned char>(filter[end])) || filter[end] == '.'))
+                ++end;
             tokens.push_back({Token::Number, filter.substr(i, end - i)});
             i = end;
         } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
@@ -222,7 +224,8 @@ private:
             return inner;
         }
         const Token word = Next();
-        if (word.kind != Token::Word) throw std::invalid_argument("expected a field or function, got '" + word.text + "'");
+        if (word.kind != Token::Word)
+            throw std::invalid_argument("expected a field or function, got '" + word.text + "'");
         if (word.text == "contains" || word.text == "startswith") {
             Expect(Token::Punct, "(");
             const Token path = Next();
@@ -244,7 +247,8 @@ private:
                 bool match = false;
                 if (value.is_string()) {
                     const std::string text = Lower(value.get<std::string>());
-                    match = startsWith ? text.starts_with(Lower(needle)) : text.find(Lower(needle)) != std::string::npos;
+                    match =
+                        startsWith ? text.starts_with(Lower(needle)) : text.find(Lower(needle)) != std::string::npos;
                 } else if (value.is_array() && !startsWith) {
                     match = std::any_of(value.begin(), value.end(), [&](const Json& e) { return e == needle; });
                 }
@@ -252,8 +256,8 @@ private:
             };
         }
         const Token op = Next();
-        if (op.kind != Token::Word || (op.text != "eq" && op.text != "lt" && op.text != "gt" && op.text != "ge" &&
-                                       op.text != "le"))
+        if (op.kind != Token::Word ||
+            (op.text != "eq" && op.text != "lt" && op.text != "gt" && op.text != "ge" && op.text != "le"))
             throw std::invalid_argument("expected an operator after " + word.text);
         const Json literal = Literal();
         return [path = word.text, op = op.text, literal](const Json& item) {
@@ -352,6 +356,20 @@ struct LoopbackCms::State {
         return JsonReply(200, reply);
     }
 
+    // Query by post: the body's "oData" text is read as the query string of a GET, as the CMS reads it.
+    Reply QueryPost(const std::string& schema, const Request& request) {
+        Json body;
+        try {
+            body = Json::parse(request.body);
+        } catch (const Json::exception&) {
+            return ErrorReply(400, "The query body is not JSON.");
+        }
+        Request asQuery = request;
+        asQuery.query = body.is_object() && body.value("oData", Json()).is_string() ? body["oData"].get<std::string>()
+                                                                                     : std::string();
+        return Content(schema, asQuery);
+    }
+
     Reply Asset(const Request& request) {
         std::lock_guard lock(mutex);
         const std::string prefix = "/api/assets/" + app + "/";
@@ -363,7 +381,7 @@ struct LoopbackCms::State {
     Reply Store(const Request& request) {
         std::lock_guard lock(mutex);
         Upload upload{request.target, request.path, request.Header("Content-Type"), request.Header("AccessKey"),
-                      request.body, false};
+                      request.body,   false};
         upload.accepted = !storageKey.empty() && upload.accessKey == storageKey;
         uploads.push_back(upload);
         if (!upload.accepted) return JsonReply(401, Json{{"HttpCode", 401}, {"Message", "Unauthorized"}});
@@ -380,10 +398,15 @@ LoopbackCms::LoopbackCms(std::string app) : state_(std::make_shared<State>()) {
                       Reply{.dynamic = [state, schema = std::string(schema)](const Request& r) {
                           return state->Content(schema, r);
                       }});
+        server_.Route("POST", "/api/content/" + state->app + "/" + schema + "/query",
+                      Reply{.dynamic = [state, schema = std::string(schema)](const Request& r) {
+                          return state->QueryPost(schema, r);
+                      }});
     }
     server_.RoutePrefix("GET", "/api/assets/" + state->app + "/",
                         Reply{.dynamic = [state](const Request& r) { return state->Asset(r); }});
-    server_.RoutePrefix("PUT", "/flickvane-assets/", Reply{.dynamic = [state](const Request& r) { return state->Store(r); }});
+    server_.RoutePrefix("PUT", "/flickvane-assets/",
+                        Reply{.dynamic = [state](const Request& r) { return state->Store(r); }});
 }
 
 LoopbackCms::~LoopbackCms() = default;

@@ -44,6 +44,8 @@ public:
     // parentheses). contains and startswith on text ignore ASCII case; on a list, contains and eq match an element
     // exactly. Needs "Authorization: Bearer <an issued token>" (else 401 with a JSON error body); without
     // "X-Unpublished: true" only items whose status is "Published" are seen. A filter it cannot read gets 400.
+    // POST "/api/content/<app>/<schema>/query" (the content client's query by post) reads the body's "oData"
+    // text as such a query string and answers alike; ContentRequests() records it with that text as rawQuery.
     void SetItems(const std::string& schema, std::vector<Json> items);
     // Reports `total` instead of the number of matching items, as a CMS that changed while it was paged would.
     void SetReportedTotal(const std::string& schema, std::optional<int> total);
@@ -52,7 +54,7 @@ public:
 
     struct ContentRequest {
         std::string schema;
-        std::string rawQuery;  // as sent
+        std::string rawQuery;                          // as sent
         std::optional<std::string> skip, top, filter;  // the decoded query options
         std::optional<std::string> authorization;
         std::optional<std::string> unpublished;  // the "X-Unpublished" header

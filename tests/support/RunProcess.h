@@ -16,7 +16,7 @@
 extern char** environ;
 
 struct ProcessResult {
-    int exitCode = -1;  // -1: it did not start or did not exit normally
+    int exitCode = -1;             // -1: it did not start or did not exit normally
     std::vector<std::string> out;  // stdout, one entry a line
     std::vector<std::string> err;  // stderr, one entry a line
 };

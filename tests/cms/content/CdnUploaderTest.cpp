@@ -41,8 +41,10 @@ TEST_F(CdnUploaderTest, PutsTheFileBytesUnderTheEncodedName) {
     };
     const Case cases[] = {
         {"subfolders keep their /", "Thumbs/asd-online.json", "{\"a\":1}", "/flickvane-assets/Thumbs/asd-online.json"},
-        {"query and fragment characters stay in the name", "a b/c?d#e&f.json", "x", "/flickvane-assets/a%20b/c%3Fd%23e%26f.json"},
-        {"percent and non-ASCII bytes", "100%/été.bin", std::string("\0\xff\r\n", 4), "/flickvane-assets/100%25/%C3%A9t%C3%A9.bin"},
+        {"query and fragment characters stay in the name", "a b/c?d#e&f.json", "x",
+         "/flickvane-assets/a%20b/c%3Fd%23e%26f.json"},
+        {"percent and non-ASCII bytes", "100%/été.bin", std::string("\0\xff\r\n", 4),
+         "/flickvane-assets/100%25/%C3%A9t%C3%A9.bin"},
         {"an empty file is an empty body", "empty.json", "", "/flickvane-assets/empty.json"},
     };
     for (const Case& c : cases) {
@@ -77,12 +79,9 @@ TEST_F(CdnUploaderTest, RefusalsAndFailuresSendNothingAndPrintNothing) {
         bool reachesStorage;
     };
     const Case cases[] = {
-        {"a . segment", "./x.json", true, true, false},
-        {"a .. segment", "Thumbs/../../x.json", true, true, false},
-        {"a trailing ..", "Thumbs/..", true, true, false},
-        {"a missing file", "x.json", false, true, false},
-        {"no access key", "x.json", true, false, false},
-        {"a refused access key", "x.json", true, true, true},
+        {"a . segment", "./x.json", true, true, false},    {"a .. segment", "Thumbs/../../x.json", true, true, false},
+        {"a trailing ..", "Thumbs/..", true, true, false}, {"a missing file", "x.json", false, true, false},
+        {"no access key", "x.json", true, false, false},   {"a refused access key", "x.json", true, true, true},
     };
     const auto file = File("upload.bin", "bytes");
     for (const Case& c : cases) {
@@ -94,8 +93,8 @@ TEST_F(CdnUploaderTest, RefusalsAndFailuresSendNothingAndPrintNothing) {
             environment.Unset(Flickvane::CMS::CdnAccessKeyVariable);
         const std::size_t before = cms.Server().Requests().size();
         testing::internal::CaptureStdout();
-        Task<> upload =
-            CdnUploader::UploadFileAsync(c.fileExists ? file.string() : (project / "missing.bin").string(), c.uploadName);
+        Task<> upload = CdnUploader::UploadFileAsync(c.fileExists ? file.string() : (project / "missing.bin").string(),
+                                                     c.uploadName);
         RunUntilDone(upload);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_TRUE(upload.IsFaulted());

@@ -39,8 +39,8 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 
 // A movie in the CMS's shape, with a field the records do not name ("notes").
 inline Json CmsMovie(const std::string& id, const std::string& title, const std::string& status = "Published",
-                  std::vector<std::string> genres = {}, std::vector<std::string> cast = {},
-                  std::vector<std::string> directors = {}) {
+                     std::vector<std::string> genres = {}, std::vector<std::string> cast = {},
+                     std::vector<std::string> directors = {}) {
     Json data{{"title", LoopbackCms::Iv(title)},
               {"releaseYear", LoopbackCms::Iv(1946)},
               {"genres", LoopbackCms::Iv(genres)},
@@ -62,7 +62,8 @@ inline Json CmsPerson(const std::string& id, const std::string& name, const std:
 inline std::vector<Json> CmsMovies(int count) {
     std::vector<Json> movies;
     for (int i = 0; i < count; ++i)
-        movies.push_back(CmsMovie("m" + std::to_string(i), "Movie " + std::to_string(i), i % 7 == 3 ? "Draft" : "Published"));
+        movies.push_back(
+            CmsMovie("m" + std::to_string(i), "Movie " + std::to_string(i), i % 7 == 3 ? "Draft" : "Published"));
     return movies;
 }
 

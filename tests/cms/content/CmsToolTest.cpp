@@ -60,10 +60,11 @@ TEST_F(CmsToolTest, ExportsTheCatalogueAndTheAppStartsFromIt) {
     environment.Set("FLICKVANE_MOVIES_URL", cms.Root() + "/cdn/movies.json");
     environment.Set("FLICKVANE_PERSONS_URL", cms.Root() + "/cdn/persons.json");
     environment.Set("FLICKVANE_HOME_URL", cms.Root() + "/cdn/home.json");
-    for (const char* name : {"FLICKVANE_MOVIES_BACKUP_URL", "FLICKVANE_PERSONS_BACKUP_URL", "FLICKVANE_HOME_BACKUP_URL"})
+    for (const char* name :
+         {"FLICKVANE_MOVIES_BACKUP_URL", "FLICKVANE_PERSONS_BACKUP_URL", "FLICKVANE_HOME_BACKUP_URL"})
         environment.Set(name, cms.Root() + "/api/assets/flickvane/none/file.json");
-    const auto app = RunProcess({FLICKVANE_EXECUTABLE, "--headless", "--exit-when-ready", "--data-dir",
-                                 (project / "device").string()});
+    const auto app = RunProcess(
+        {FLICKVANE_EXECUTABLE, "--headless", "--exit-when-ready", "--data-dir", (project / "device").string()});
     EXPECT_EQ(app.exitCode, 0);
     EXPECT_TRUE(Has(app.err, "1 persons fetched"));
     EXPECT_TRUE(Has(app.err, "176 movies fetched")) << "205 movies, of which every seventh from the fourth is a draft";
@@ -97,7 +98,10 @@ TEST_F(CmsToolTest, ExitCodesTellFailuresAndBadCommandLines) {
         std::string errLine;  // a line stderr holds; empty: not checked
     };
     const Case cases[] = {
-        {"unknown behaviour", {"DownloadEverything"}, 2, "Unknown behaviour \"DownloadEverything\"; --list shows them."},
+        {"unknown behaviour",
+         {"DownloadEverything"},
+         2,
+         "Unknown behaviour \"DownloadEverything\"; --list shows them."},
         {"unknown menu item", {"DownloadHome", "Paged Download"}, 2, ""},
         {"unknown field", {"EscapeTest", "Display", "--set", "output=x"}, 2, ""},
         {"the download fails", {"DownloadAllMovies", "Paged Download"}, 1, ""},
@@ -111,7 +115,38 @@ TEST_F(CmsToolTest, ExitCodesTellFailuresAndBadCommandLines) {
         SCOPED_TRACE(c.name);
         const auto run = Cms(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
-        if (!c.errLine.empty()) EXPECT_TRUE(Has(run.err, c.errLine));
+        if (!c.errLine.empty()) {
+            EXPECT_TRUE(Has(run.err, c.errLine));
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(Export() / "movies.json"));
+}
+
+TEST_F(CmsToolTest, TheConsumerLogsTheTitlesOfItsKeywordQuery) {
+    const std::string appSecret = "a1b2c3d4e5f6g7h8i9j0k1l2m3n4o5p6q7r8s9t0u1v2";
+    cms.AddClient("flickvane:androidapp", appSecret);
+    environment.Set("FLICKVANE_APP_CLIENT_ID", "flickvane:androidapp");
+    environment.Set("FLICKVANE_APP_CLIENT_SECRET", appSecret);
+    auto withKeywords = [](Json movie, std::vector<std::string> keywords) {
+        movie["data"]["keywords"] = LoopbackCms::Iv(keywords);
+        return movie;
+    };
+    cms.SetItems("movie", {withKeywords(CmsMovie("m1", "Stagecoach"), {"wester", "coach"}),
+                           withKeywords(CmsMovie("m2", "The Big Sleep"), {"noir"}),
+                           withKeywords(CmsMovie("m3", "Red River"), {"wester"})});
+    const auto run = Cms({"Consumer"});
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<std::string> all = run.out;
+    all.insert(all.end(), run.err.begin(), run.err.end());
+    auto position = [&](const std::string& text) {
+        return std::find_if(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+    };
+    EXPECT_NE(position("Stagecoach"), all.end());
+    EXPECT_NE(position("Red River"), all.end());
+    EXPECT_LT(position("Stagecoach"), position("Red River"));
+    EXPECT_EQ(position("The Big Sleep"), all.end());
+    for (const auto& line : all) EXPECT_EQ(line.find(appSecret), std::string::npos);
+    const auto requests = cms.ContentRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].filter, "contains(data/keywords/iv, 'wester')");
 }

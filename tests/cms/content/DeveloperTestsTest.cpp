@@ -21,7 +21,8 @@ TEST_F(DeveloperTestsTest, TitleSearchLogsTheTitlesFound) {
     };
     const Case cases[] = {
         {"matches in page order",
-         {CmsMovie("m1", "Murder on the Line"), CmsMovie("m2", "The Big Sleep"), CmsMovie("m3", "MURDER Most Foul", "Draft")},
+         {CmsMovie("m1", "Murder on the Line"), CmsMovie("m2", "The Big Sleep"),
+          CmsMovie("m3", "MURDER Most Foul", "Draft")},
          "Murder on the Line, MURDER Most Foul"},
         {"no match logs an empty line", {CmsMovie("m2", "The Big Sleep")}, ""},
     };
@@ -44,9 +45,11 @@ TEST_F(DeveloperTestsTest, EscapeDisplayShowsTheRegexAndFormEncodings) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"a space becomes + in the filter", "Big Sleep",
+        {"a space becomes + in the filter",
+         "Big Sleep",
          {"Big Sleep", "Big\\ Sleep", "$filter=contains(data/title/iv, 'Big+Sleep')"}},
-        {"metacharacters, an apostrophe and a tab", "O'Hara (1946)?\t$5.*",
+        {"metacharacters, an apostrophe and a tab",
+         "O'Hara (1946)?\t$5.*",
          {"O'Hara (1946)?\t$5.*", "O'Hara\\ \\(1946\\)\\?\\t\\$5\\.\\*",
           "$filter=contains(data/title/iv, 'O%27Hara+(1946)%3F%09%245.*')"}},
         {"non-ASCII bytes", "Été", {"Été", "Été", "$filter=contains(data/title/iv, '%C3%89t%C3%A9')"}},

@@ -37,10 +37,14 @@ TEST_F(ExportToolsTest, PagesOfTwoHundredUntilAShortPageThenOneFile) {
         std::vector<std::string> lines;  // after "Zavuzod initialized."
     };
     const Case cases[] = {
-        {"450 movies", 450, {"0", "200", "400"},
+        {"450 movies",
+         450,
+         {"0", "200", "400"},
          {"Downloaded 200 new movies", "Total movie count is now 200", "Downloaded 200 new movies",
           "Total movie count is now 400", "Downloaded 50 new movies", "Total movie count is now 450"}},
-        {"400 movies cost an empty page", 400, {"0", "200", "400"},
+        {"400 movies cost an empty page",
+         400,
+         {"0", "200", "400"},
          {"Downloaded 200 new movies", "Total movie count is now 200", "Downloaded 200 new movies",
           "Total movie count is now 400", "Downloaded 0 new movies", "Total movie count is now 400"}},
         {"no movies", 0, {"0"}, {"Downloaded 0 new movies", "Total movie count is now 0"}},
@@ -73,7 +77,8 @@ TEST_F(ExportToolsTest, PagesOfTwoHundredUntilAShortPageThenOneFile) {
 
 TEST_F(ExportToolsTest, PersonsFileHasTheExactBytesTheAppReads) {
     std::vector<Json> people;
-    for (int i = 0; i < 201; ++i) people.push_back(CmsPerson("p" + std::to_string(i), "Person \"" + std::to_string(i) + "\""));
+    for (int i = 0; i < 201; ++i)
+        people.push_back(CmsPerson("p" + std::to_string(i), "Person \"" + std::to_string(i) + "\""));
     cms.SetItems("person", people);
     DownloadAllPersons& tool = AddStarted<DownloadAllPersons>();
     Await(tool.PagedDownload());
@@ -138,18 +143,18 @@ TEST_F(ExportToolsTest, ToolsUsedBeforeStartFailAtOnce) {
 }
 
 TEST_F(ExportToolsTest, HomeWritesTheRowsOfTheFirstItem) {
-    const Json rows = Json::array({{{"title", "Classics"}, {"movies", {"m1", "m2", "m3"}}},
-                                   {{"title", "Noir"}, {"movies", Json::array()}}});
-    cms.SetItems("home", {LoopbackCms::Item("home", "h1", "Published", {{"movieLists", LoopbackCms::Iv(rows)}}),
-                          LoopbackCms::Item("home", "h2", "Published", {{"movieLists", LoopbackCms::Iv(Json::array())}})});
+    const Json rows = Json::array(
+        {{{"title", "Classics"}, {"movies", {"m1", "m2", "m3"}}}, {{"title", "Noir"}, {"movies", Json::array()}}});
+    cms.SetItems("home",
+                 {LoopbackCms::Item("home", "h1", "Published", {{"movieLists", LoopbackCms::Iv(rows)}}),
+                  LoopbackCms::Item("home", "h2", "Published", {{"movieLists", LoopbackCms::Iv(Json::array())}})});
     DownloadHome& tool = AddStarted<DownloadHome>();
     Await(tool.Run());
 
     const auto texts = log->Texts();
-    ASSERT_EQ(texts.size(), 6u);
+    ASSERT_EQ(texts.size(), 5u) << "the reply text is not logged";
     EXPECT_EQ(texts[0], "Zavuzod initialized.");
-    EXPECT_TRUE(texts[1].starts_with(R"({"total":2,"items":[)")) << "the reply text is logged";
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + 2, texts.end()),
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()),
               (std::vector<std::string>{"Downloaded home with 2 lists", "Classics has 3 movies", "Noir has 0 movies",
                                         "Writing to " + (Export() / "home.json").string()}));
     EXPECT_EQ(ReadFile(Export() / "home.json"),

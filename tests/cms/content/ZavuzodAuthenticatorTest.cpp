@@ -93,10 +93,13 @@ TEST_F(AuthenticatorTest, AFailedFetchReleasesEveryCallerAndDropsTheHeldToken) {
         std::optional<std::string> message;  // the error's message, when it is specified
     };
     const Case cases[] = {
-        {"error status: the message is the reply's body", {.status = 401, .body = R"({"error":"invalid_client"})"},
+        {"error status: the message is the reply's body",
+         {.status = 401, .body = R"({"error":"invalid_client"})"},
          R"({"error":"invalid_client"})"},
         {"a success reply that is not JSON", {.body = "<html>token</html>"}, std::nullopt},
-        {"a success reply without access_token", {.body = R"({"token_type":"Bearer","expires_in":3600})"}, std::nullopt},
+        {"a success reply without access_token",
+         {.body = R"({"token_type":"Bearer","expires_in":3600})"},
+         std::nullopt},
         {"access_token of the wrong type", {.body = R"({"access_token":42})"}, std::nullopt},
     };
     cms.SetTokenLifetime(10);
@@ -120,7 +123,8 @@ TEST_F(AuthenticatorTest, AFailedFetchReleasesEveryCallerAndDropsTheHeldToken) {
                 if (c.message) {
                     EXPECT_EQ(error.what(), *c.message);
                 }
-                EXPECT_EQ(std::string(error.what()).find("token</html>"), std::string::npos) << "no body of a success reply";
+                EXPECT_EQ(std::string(error.what()).find("token</html>"), std::string::npos)
+                    << "no body of a success reply";
             }
         }
         EXPECT_FALSE(auth.isFetching);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cms/content/Secrets.h"
@@ -36,6 +37,12 @@ struct ZavuzodHttpTest : CmsTest {
         return ids;
     }
 
+    // Awaits a page from the main thread; returns the thread the caller continued on.
+    Task<std::thread::id> ContinuationThread() {
+        (void)co_await zavuzod.GetMovies(1, 0);
+        co_return std::this_thread::get_id();
+    }
+
     std::optional<std::string> LastFilter() const {
         const auto requests = cms.ContentRequests();
         return requests.empty() ? std::nullopt : requests.back().filter;
@@ -54,26 +61,50 @@ TEST_F(ZavuzodHttpTest, SendsEachFilterAsOneEncodedQueryValue) {
         std::vector<std::string> ids;  // what the CMS selects with it
     };
     const Case cases[] = {
-        {"any genre", [&](ZavuzodHttp& z) { return Ids(z.GetMoviesWithAnyGenres({"Drama", "Western"})); },
-         "contains(data/genres/iv, 'Drama') or contains(data/genres/iv, 'Western')", {"m1", "m4"}},
-        {"all genres", [&](ZavuzodHttp& z) { return Ids(z.GetMoviesWithAllGenres({"Noir", "Drama"})); },
-         "contains(data/genres/iv, 'Noir') and contains(data/genres/iv, 'Drama')", {"m1"}},
-        {"directed by", [&](ZavuzodHttp& z) { return Ids(z.GetMoviesDirectedBy("p3")); },
-         "contains(data/directors/iv, 'p3') eq true", {"m1", "m3"}},
-        {"starring any", [&](ZavuzodHttp& z) { return Ids(z.GetMoviesStarringAny({"p2", "p5"})); },
-         "data/cast/iv eq 'p2' or data/cast/iv eq 'p5'", {"m1", "m2", "m3"}},
-        {"starring all", [&](ZavuzodHttp& z) { return Ids(z.GetMoviesStarringAll({"p1", "p2"})); },
-         "contains(data/cast/iv, 'p1') eq true and contains(data/cast/iv, 'p2') eq true", {"m1"}},
-        {"an apostrophe stays inside its literal", [&](ZavuzodHttp& z) { return Ids(z.GetPersonsStartingWith("Pat O'")); },
-         "startswith(data/name/iv, 'Pat O''')", {"p7"}},
+        {"any genre",
+         [&](ZavuzodHttp& z) {
+             return Ids(z.GetMoviesWithAnyGenres({"Drama", "Western"}));
+         },
+         "contains(data/genres/iv, 'Drama') or contains(data/genres/iv, 'Western')",
+         {"m1", "m4"}},
+        {"all genres",
+         [&](ZavuzodHttp& z) {
+             return Ids(z.GetMoviesWithAllGenres({"Noir", "Drama"}));
+         },
+         "contains(data/genres/iv, 'Noir') and contains(data/genres/iv, 'Drama')",
+         {"m1"}},
+        {"directed by",
+         [&](ZavuzodHttp& z) { return Ids(z.GetMoviesDirectedBy("p3")); },
+         "contains(data/directors/iv, 'p3') eq true",
+         {"m1", "m3"}},
+        {"starring any",
+         [&](ZavuzodHttp& z) {
+             return Ids(z.GetMoviesStarringAny({"p2", "p5"}));
+         },
+         "data/cast/iv eq 'p2' or data/cast/iv eq 'p5'",
+         {"m1", "m2", "m3"}},
+        {"starring all",
+         [&](ZavuzodHttp& z) {
+             return Ids(z.GetMoviesStarringAll({"p1", "p2"}));
+         },
+         "contains(data/cast/iv, 'p1') eq true and contains(data/cast/iv, 'p2') eq true",
+         {"m1"}},
+        {"an apostrophe stays inside its literal",
+         [&](ZavuzodHttp& z) { return Ids(z.GetPersonsStartingWith("Pat O'")); },
+         "startswith(data/name/iv, 'Pat O''')",
+         {"p7"}},
         {"an apostrophe cannot widen the filter",
          [&](ZavuzodHttp& z) { return Ids(z.GetMoviesDirectedBy("x') or contains(data/directors/iv, 'p3")); },
-         "contains(data/directors/iv, 'x'') or contains(data/directors/iv, ''p3') eq true", {}},
+         "contains(data/directors/iv, 'x'') or contains(data/directors/iv, ''p3') eq true",
+         {}},
         {"& in user text is not a query separator",
          [&](ZavuzodHttp& z) { return Ids(z.GetMoviesWithAnyGenres({"Rock & Roll"})); },
-         "contains(data/genres/iv, 'Rock & Roll')", {"m3"}},
-        {"+, # and = in user text", [&](ZavuzodHttp& z) { return Ids(z.GetMoviesWithAnyGenres({"a+b#c=d"})); },
-         "contains(data/genres/iv, 'a+b#c=d')", {}},
+         "contains(data/genres/iv, 'Rock & Roll')",
+         {"m3"}},
+        {"+, # and = in user text",
+         [&](ZavuzodHttp& z) { return Ids(z.GetMoviesWithAnyGenres({"a+b#c=d"})); },
+         "contains(data/genres/iv, 'a+b#c=d')",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,14 +151,16 @@ TEST_F(ZavuzodHttpTest, TitleSearchDropsDoubledSpacesCaseAndTheFirstArticles) {
 }
 
 TEST_F(ZavuzodHttpTest, PagesCarryTheInstancesOwnTokenAndUnpublishedItems) {
+    EXPECT_EQ(Await(ContinuationThread()), std::this_thread::get_id()) << "callers continue on the main thread";
     const Collection<Movie> page = Await(zavuzod.GetMovies(2, 1));
     Await(zavuzod.GetPersons(200, 400));
     ZavuzodHttp other;
     Await(other.GetMovies(200, 0));
     Await(zavuzod.GetHome());
 
-    const auto requests = cms.ContentRequests();
-    ASSERT_EQ(requests.size(), 4u);
+    auto requests = cms.ContentRequests();
+    ASSERT_EQ(requests.size(), 5u);
+    requests.erase(requests.begin());
     EXPECT_EQ(requests[0].rawQuery, "$skip=1&$top=2");
     EXPECT_EQ(requests[1].rawQuery, "$skip=400&$top=200");
     EXPECT_EQ(requests[3].rawQuery, "");

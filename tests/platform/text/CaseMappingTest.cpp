@@ -1,9 +1,9 @@
 // Case mapping: ASCII and non-ASCII text, mappings that change the byte length, and invalid UTF-8.
-#include "platform/text/CaseMapping.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/text/CaseMapping.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ TEST(CaseMappingTest, LowerAndUpper) {
         {"dotted_capital_i_lowers_to_plain_i", "İstanbul", "istanbul", "İSTANBUL"},
         {"dotless_i_shrinks_when_upper_cased", "ıi", "ıi", "II"},
         {"three_byte_letter_with_two_byte_capital", "ⱥ", "ⱥ", "Ⱥ"},
-        {"stray_byte_kept", "A\xFF" "B", "a\xFF" "b", "A\xFF" "B"},
-        {"truncated_sequence_at_end_kept", "Caf\xC3", "caf\xC3", "CAF\xC3"},
-        {"truncated_sequence_before_ascii_kept", "\xC3" "A", "\xC3" "a", "\xC3" "A"},
-        {"overlong_slash_kept", "\xC0\xAF" "x", "\xC0\xAF" "x", "\xC0\xAF" "X"},
-        {"encoded_surrogate_kept", "\xED\xA0\x80" "q", "\xED\xA0\x80" "q", "\xED\xA0\x80" "Q"},
+        {"stray_byte_kept", "A\377B", "a\377b", "A\377B"},
+        {"truncated_sequence_at_end_kept", "Caf\303", "caf\303", "CAF\303"},
+        {"truncated_sequence_before_ascii_kept", "\303A", "\303a", "\303A"},
+        {"overlong_slash_kept", "\300\257x", "\300\257x", "\300\257X"},
+        {"encoded_surrogate_kept", "\355\240\200q", "\355\240\200q", "\355\240\200Q"},
         {"nul_kept", "A\0B"s, "a\0b"s, "A\0B"s},
     };
     for (const auto& c : cases) {
@@ -63,7 +63,7 @@ TEST(CaseMappingTest, TitleCase) {
         {"digraph_gets_its_title_form", "ǆemal", "ǅemal"},
         {"sharp_s_has_no_title_form", "ßa", "ßa"},
         {"word_starting_with_digit", "2ND act", "2nd Act"},
-        {"invalid_byte_separates_words", "ab\xFF" "cd", "Ab\xFF" "Cd"},
+        {"invalid_byte_separates_words", "ab\377cd", "Ab\377Cd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +82,7 @@ TEST(CaseMappingTest, UpperFirst) {
         {"two_byte_letter", "élan", "Élan"},
         {"length_changing_first_letter", "ıi", "Ii"},
         {"no_case", "42 films", "42 films"},
-        {"invalid_first_byte", "\xFF" "abc", "\xFF" "abc"},
+        {"invalid_first_byte", "\377abc", "\377abc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,54 @@
+// The HTTP client that callers inject into the generated CMS clients: the shared transfer engine plus the
+// headers every request carries (a bearer token, say) and a base address that relative request URIs resolve
+// against. The CMS clients hold it by shared reference and never dispose of it.
+#pragma once
+
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <utility>
+
+#include "platform/net/HttpClient.h"
+#include "platform/tasks/Task.h"
+
+namespace Platform {
+
+class ApiHttpClient {
+public:
+    virtual ~ApiHttpClient() = default;
+
+    // Sent before the request's own headers, in this order.
+    HttpHeaders DefaultRequestHeaders;
+    // Prefixed to a request URI that is not absolute; empty: such a request fails before sending.
+    std::string BaseAddress;
+
+    // Replaces the default header `name` (exact name) or adds it.
+    void SetDefaultHeader(const std::string& name, std::string value) {
+        for (auto& [existing, current] : DefaultRequestHeaders) {
+            if (existing == name) {
+                current = std::move(value);
+                return;
+            }
+        }
+        DefaultRequestHeaders.emplace_back(name, std::move(value));
+    }
+
+    // Completes on a worker thread, as HttpClient::SendAsync does, whose errors it passes on.
+    virtual Task<HttpResponse> SendAsync(HttpRequest request, std::stop_token cancellationToken = {}) {
+        if (!IsAbsolute(request.url)) {
+            if (BaseAddress.empty())
+                return FromException<HttpResponse>(std::make_exception_ptr(std::invalid_argument(
+                    "The request URI is relative and the HTTP client has no base address.")));
+            request.url = BaseAddress + request.url;
+        }
+        if (!DefaultRequestHeaders.empty())
+            request.headers.insert(request.headers.begin(), DefaultRequestHeaders.begin(), DefaultRequestHeaders.end());
+        return HttpClient::Shared().SendAsync(std::move(request), cancellationToken);
+    }
+
+    static bool IsAbsolute(const std::string& url) {
+        return url.starts_with("http://") || url.starts_with("https://");
+    }
+};
+
+}  // namespace Platform
