@@ -9,6 +9,7 @@
 #include "app/screens/GenresPage.h"
 #include "app/screens/HomePage.h"
 #include "app/screens/MovieDetailsPage.h"
+#include "app/screens/PageSupport.h"
 #include "app/screens/SearchPage.h"
 #include "app/screens/SearchPage2.h"
 #include "platform/ui/Widgets.h"
@@ -18,18 +19,6 @@ using namespace Platform;
 namespace Flickvane::App {
 
 namespace {
-
-// An object with a closed window, titled after the object.
-GameObject& WindowObject(Scene& scene, const std::string& name, GameObject* parent) {
-    GameObject& object = scene.CreateObject(name, parent);
-    object.AddComponent<Window>().title = name;
-    return object;
-}
-
-template <class Page>
-Page& PageObject(Scene& scene, const std::string& name, GameObject* parent) {
-    return WindowObject(scene, name, parent).AddComponent<Page>();
-}
 
 // The genres of the genres screen: the lower-case genre names the catalogue uses.
 std::vector<std::string> SceneGenres() {
@@ -47,11 +36,11 @@ AppManager& BuildAppScene(Scene& scene) {
     AppManager::SceneReferences references;
     references.navigator = &scene.CreateObject("Navigator", &canvas).AddComponent<Navigator>();
 
-    GameObject& splashObject = WindowObject(scene, "Splash", &canvas);
+    GameObject& splashObject = PageObject(scene, "Splash", &canvas);
     auto& splashText = scene.CreateObject("Text", &splashObject).AddComponent<TextLabel>();
     references.splash = &splashObject.AddComponent<SplashPage>(&splashText);
 
-    references.tabbar = WindowObject(scene, "TabBar", &canvas).GetComponent<Window>();
+    references.tabbar = PageObject(scene, "TabBar", &canvas).GetComponent<Window>();
     references.tabbar->isPage = false;  // the tab bar stays open beside the pages
     references.askPopup = &scene.CreateObject("AskPopup", &canvas).AddComponent<AskPopup>();
     auto& notice = scene.CreateObject("NotificationPopup", &canvas).AddComponent<NotificationPopup>();
@@ -61,7 +50,7 @@ AppManager& BuildAppScene(Scene& scene) {
     references.genreMovies = &GenreMoviesPage::Create(scene, &canvas);
     references.bookmarkedMovies = &BookmarkedMoviesPage::Create(scene, &canvas);
     references.movieDetails = &MovieDetailsPage::Create(scene, &canvas, &notice);
-    references.playback = &PageObject<PlaybackPage>(scene, "Playback", &canvas);
+    references.playback = &PlaybackPage::Create(scene, &canvas);
     auto& search = SearchPage2::Create(scene, &canvas);
     SearchPage::Create(scene, &canvas);  // the title-only search; no navigation leads to it
 

@@ -4,9 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <filesystem>
 #include <stdexcept>
 
@@ -20,7 +23,8 @@
 #include "platform/media/HeadlessVideoPlayer.h"
 #include "platform/net/WebRequest.h"
 #include "platform/services/Analytics.h"
-#include "platform/tasks/ThreadSwitch.h"
+#include "platform/tasks/FrameDispatcher.h"
+#include "platform/tasks/ThreadPool.h"
 #include "settings/Settings.h"
 
 using namespace Platform;
@@ -415,41 +419,68 @@ Task<> PlaybackPage::SetSubtitlesRoutine(std::string code, std::string label) {
     if (failure) Log::Error("Error download subtitle VTT. " + ErrorText(failure));
 }
 
+namespace {
+
+// A blocking request on a pool thread whose outcome the frame loop picks up. Only this shared record crosses
+// between the threads, so a pool thread that finishes after the frame loop has gone touches nothing else.
+template <class T>
+struct PooledRequest {
+    std::atomic<bool> done{false};
+    T value{};
+    std::exception_ptr failure;
+};
+
+template <class T, class Work>
+Task<T> RunOnPool(Work work) {
+    auto request = std::make_shared<PooledRequest<T>>();
+    ThreadPool::Shared().Post([request, work = std::move(work)]() mutable {
+        try {
+            request->value = work();
+        } catch (...) {
+            request->failure = std::current_exception();
+        }
+        request->done.store(true, std::memory_order_release);
+    });
+    const std::function<bool()> finished = [request] { return request->done.load(std::memory_order_acquire); };
+    co_await WaitUntilAwaiter(&finished);
+    if (request->failure) std::rethrow_exception(request->failure);
+    co_return request->value;
+}
+
+// Probes give up on a host that does not answer within this time; the file then counts as missing.
+constexpr std::chrono::seconds ProbeTimeLimit{10};
+
+}  // namespace
+
 Task<bool> PlaybackPage::IsURLOK(std::string url) {
-    bool ok = false;
-    co_await SwitchToThreadPool();
-    try {
-        WebRequest request(std::move(url));
-        WebResponse response = request.GetResponse();
-        ok = response.Status() == 200;
-        response.Close();  // the body is not needed
-    } catch (...) {
-        ok = false;  // no answer, or an error status: no file
-    }
-    co_await SwitchToMainThread();
-    co_return ok;
+    return RunOnPool<bool>([url = std::move(url)] {
+        try {
+            WebRequest request(url);
+            request.timeout = ProbeTimeLimit;
+            WebResponse response = request.GetResponse();
+            const bool ok = response.Status() == 200;
+            response.Close();  // the body is not needed
+            return ok;
+        } catch (...) {
+            return false;  // no answer, or an error status: no file
+        }
+    });
 }
 
 Task<std::int64_t> PlaybackPage::GetFileSize(std::string url) {
-    std::int64_t size = 0;
-    std::exception_ptr failure;
-    co_await SwitchToThreadPool();
-    try {
-        WebRequest request(std::move(url));
+    return RunOnPool<std::int64_t>([url = std::move(url)] {
+        WebRequest request(url);
         request.method = "HEAD";
         WebResponse response = request.GetResponse();
         const auto header = response.Header("Content-Length");
+        std::int64_t size = 0;
         const char* end = header ? header->data() + header->size() : nullptr;
         const auto parsed = header ? std::from_chars(header->data(), end, size) : std::from_chars_result{};
         if (!header || header->empty() || parsed.ec != std::errc() || parsed.ptr != end) {
             throw std::runtime_error("The answer has no usable Content-Length.");
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    co_await SwitchToMainThread();
-    if (failure) std::rethrow_exception(failure);
-    co_return size;
+        return size;
+    });
 }
 
 // ---- Leaving ----

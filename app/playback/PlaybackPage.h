@@ -217,9 +217,10 @@ public:
     void StopVideo();
     Platform::VideoPlayer* MediaPlayer() const { return _mediaPlayer; }
 
-    // True exactly when a GET of `url` answers 200; any failure gives false. Completes on the main thread.
+    // True exactly when a GET of `url` answers 200; any failure gives false. The request runs on a pool thread;
+    // the task completes on the frame loop.
     static Platform::Task<bool> IsURLOK(std::string url);
-    // The "Content-Length" of `url`; failures propagate. Completes on the main thread.
+    // The "Content-Length" of `url`; failures propagate. Completes on the frame loop.
     static Platform::Task<std::int64_t> GetFileSize(std::string url);
 
     // The caption file of language `code` next to `movie`'s stream.

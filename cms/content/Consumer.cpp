@@ -23,8 +23,10 @@ Platform::Task<> Consumer::Run() {
     client = std::make_shared<FlickvaneZavuzod::FlickvaneZavuzodClient>(http);
     client->SetBaseUrl(Settings::CmsHost() + "/");
 
+    // The call outlives the behaviour if its object is destroyed meanwhile; so does the client it runs on.
+    const std::shared_ptr<FlickvaneZavuzod::FlickvaneZavuzodClient> running = client;
     Platform::Task<FlickvaneZavuzod::MovieContentResultDto> querying =
-        FlickvaneClientX::GetMoviesWithKeywordSubstring(*client, "wester");
+        FlickvaneClientX::GetMoviesWithKeywordSubstring(*running, "wester");
     const FlickvaneZavuzod::MovieContentResultDto page = co_await querying;
     // The reply completes on a worker thread; the log lines belong to the frame loop.
     co_await Platform::SwitchToMainThread();

@@ -1,6 +1,5 @@
-// The request and reply contracts of the CMS content client (namespace FlickvaneZavuzod): the items of the home,
-// movie and person schemas with their data, the result pages, the query, bulk and status requests and the bulk
-// result. Each declares its wire form once, in its Fields table.
+// The request and reply contracts of the CMS content client: schema items and data, result pages, query, bulk and
+// status requests, the bulk result. Each declares its wire form once, in its Fields table.
 #pragma once
 
 #include <cstdint>

@@ -136,19 +136,12 @@ std::string FlickvaneZavuzodClient::ConvertToString(const std::vector<std::strin
 Task<std::string> FlickvaneZavuzodClient::ReadObjectResponseAsync(const Platform::HttpResponse& response,
                                                                    const HeaderMap& headers, ObjectTarget& target,
                                                                    std::stop_token) {
-    using Platform::Contracts::Json;
     using Platform::Contracts::JsonError;
     if (response.body.empty()) co_return std::string();
     const bool textMode = ReadResponseAsString;
     try {
-        // The body has arrived whole; it is parsed where it lies, with no copy kept in stream mode.
-        Json json = Json::parse(response.body);
-        if (!json.is_null()) target.Read(json);
-    } catch (const Json::exception&) {
-        throw ApiException(std::string("Could not deserialize the response body ") + (textMode ? "string" : "stream") +
-                               " as " + target.FullName() + ".",
-                           response.status, textMode ? std::optional<std::string>(response.body) : std::string(),
-                           headers, std::current_exception());
+        // The body has arrived whole; it is read where it lies, without a token tree or a text copy kept.
+        target.Read(response.body);
     } catch (const JsonError&) {
         throw ApiException(std::string("Could not deserialize the response body ") + (textMode ? "string" : "stream") +
                                " as " + target.FullName() + ".",

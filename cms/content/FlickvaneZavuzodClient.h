@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cms/content/ContentContracts.h"
+#include "platform/json/FastRead.h"
 #include "platform/net/ApiHttpClient.h"
 #include "platform/net/ArgumentNullException.h"
 #include "platform/net/HttpMessages.h"
@@ -270,8 +271,9 @@ protected:
     public:
         virtual ~ObjectTarget() = default;
         virtual const char* FullName() const = 0;
-        // Throws Platform::Contracts::JsonError when the JSON does not fit.
-        virtual void Read(const Platform::Contracts::Json& json) = 0;
+        // Reads the body text; the JSON literal null leaves no object. Throws Platform::Contracts::JsonError when
+        // the text does not parse or does not fit.
+        virtual void Read(std::string_view text) = 0;
         virtual bool HasObject() const = 0;
     };
 
@@ -279,11 +281,7 @@ protected:
     class TypedTarget : public ObjectTarget {
     public:
         const char* FullName() const override { return T::FullName; }
-        void Read(const Platform::Contracts::Json& json) override {
-            T value{};
-            Platform::Contracts::Read(json, value);
-            object = std::move(value);
-        }
+        void Read(std::string_view text) override { object = Platform::Contracts::FastFromJsonText<T>(text); }
         bool HasObject() const override { return object.has_value(); }
         std::optional<T> object;
     };

@@ -23,8 +23,9 @@ Platform::Task<> Send(Platform::FrameDispatcher* loop, Platform::HttpRequest req
         failure = "The request failed.";
     }
     // Resumed on a worker thread: the callbacks belong to the main thread.
-    if (Platform::FrameDispatcher::Main() != loop) co_return;  // the loop has ended: nobody waits any more
-    loop->Post([response = std::move(response), failure = std::move(failure), callbacks = std::move(callbacks)] {
+    // When the loop has ended, nobody waits any more.
+    Platform::FrameDispatcher::PostIfRunning(loop, [response = std::move(response), failure = std::move(failure),
+                                                    callbacks = std::move(callbacks)] {
         if (!response) {
             callbacks.networkError(failure);
         } else if (response->status >= 200 && response->status < 300) {

@@ -25,6 +25,12 @@ public:
     double Advance() override { return static_cast<double>(++ticks_) * step_ + skipped_; }
     // Moves real time on without a frame, as a slow frame would.
     void Skip(double seconds) { skipped_ += seconds; }
+    // Later frames advance by `stepSeconds`.
+    void SetStep(double stepSeconds) {
+        skipped_ += static_cast<double>(ticks_) * step_;
+        ticks_ = 0;
+        step_ = stepSeconds;
+    }
 
 private:
     double step_;

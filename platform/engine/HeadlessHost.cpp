@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "platform/engine/Time.h"
+#include "platform/services/AdsService.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
 
 namespace Platform {
 
@@ -17,6 +19,8 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     device.isEditor = options_.isEditor;
     Application::Reset(std::move(device));
     Analytics::Reset();
+    AdsService::Reset();
+    HapticsService::Reset();
     if (options_.logAnalytics) {
         auto token = Analytics::OnEvent().Subscribe([](const AnalyticsEvent& e) { Log::Info(Analytics::Describe(e)); });
         unsubscribeAnalytics_ = [token] { Analytics::OnEvent().Unsubscribe(token); };

@@ -46,10 +46,8 @@ void DecodeImageAsync(std::vector<std::uint8_t> bytes, std::function<void(std::s
             error = std::current_exception();
         }
         // The loop may have gone while the pixels were decoded; then nobody is left to hand them to.
-        FrameDispatcher* loop = FrameDispatcher::Main();
-        if (loop == nullptr) return;
-        loop->Post([image = std::move(image), error, onDecoded = std::move(onDecoded),
-                    onError = std::move(onError)]() mutable {
+        FrameDispatcher::PostToMain([image = std::move(image), error, onDecoded = std::move(onDecoded),
+                                     onError = std::move(onError)]() mutable {
             if (error) {
                 if (onError) onError(error);
                 return;

@@ -1,6 +1,5 @@
-// The HTTP client that callers inject into the generated CMS clients: the shared transfer engine plus the
-// headers every request carries (a bearer token, say) and a base address that relative request URIs resolve
-// against. The CMS clients hold it by shared reference and never dispose of it.
+// The HTTP client callers inject into the CMS clients: the shared transfer engine plus default request headers (a
+// bearer token) and a base address for relative request URIs. The CMS clients share it and never dispose of it.
 #pragma once
 
 #include <stdexcept>

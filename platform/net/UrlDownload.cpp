@@ -23,10 +23,9 @@ public:
     }
 
     void OnDone(TransferResult result) override {
-        FrameDispatcher* loop = download_->loop_;
-        if (FrameDispatcher::Main() != loop) return;  // the loop has ended: nobody is left to read the outcome
-        loop->Post([download = download_, head = std::move(head_), body = std::move(body_),
-                    result = std::move(result)]() mutable {
+        // When the loop has ended, nobody is left to read the outcome.
+        FrameDispatcher::PostIfRunning(download_->loop_, [download = download_, head = std::move(head_),
+                                                          body = std::move(body_), result = std::move(result)]() mutable {
             download->Finish(std::move(head), std::move(body), std::move(result));
         });
     }

@@ -7,19 +7,41 @@ namespace Platform {
 
 namespace {
 std::atomic<FrameDispatcher*> gMain{nullptr};
+// Held while the main dispatcher is replaced or posted to from another thread, so that a post never reaches
+// a dispatcher that is being destroyed.
+std::mutex gMainMutex;
 
 bool IsEmpty(const RoutineOwner& owner) noexcept {
     return !owner.owner_before(RoutineOwner{}) && !RoutineOwner{}.owner_before(owner);
 }
 }  // namespace
 
-FrameDispatcher::FrameDispatcher() : mainThread_(std::this_thread::get_id()) { gMain.store(this); }
+FrameDispatcher::FrameDispatcher() : mainThread_(std::this_thread::get_id()) {
+    std::lock_guard lock(gMainMutex);
+    gMain.store(this);
+}
 
 // Coroutines still waiting when the loop goes away are left suspended: resuming them now would run app code
 // against a scene that has already been torn down.
 FrameDispatcher::~FrameDispatcher() {
+    std::lock_guard lock(gMainMutex);
     FrameDispatcher* self = this;
     gMain.compare_exchange_strong(self, nullptr);
+}
+
+bool FrameDispatcher::PostIfRunning(FrameDispatcher* loop, std::function<void()> work) {
+    std::lock_guard lock(gMainMutex);
+    if (loop == nullptr || gMain.load() != loop) return false;
+    loop->Post(std::move(work));
+    return true;
+}
+
+bool FrameDispatcher::PostToMain(std::function<void()> work) {
+    std::lock_guard lock(gMainMutex);
+    FrameDispatcher* loop = gMain.load();
+    if (loop == nullptr) return false;
+    loop->Post(std::move(work));
+    return true;
 }
 
 FrameDispatcher* FrameDispatcher::Main() noexcept { return gMain.load(); }

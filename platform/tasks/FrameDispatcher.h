@@ -49,6 +49,11 @@ public:
 
     // Any thread: `work` runs on the main thread at the next RunPosted, in posting order.
     void Post(std::function<void()> work);
+    // Any thread: posts `work` to `loop` only while `loop` is still the running frame loop (it may be torn down
+    // meanwhile); false when it is gone and the work was dropped.
+    static bool PostIfRunning(FrameDispatcher* loop, std::function<void()> work);
+    // Any thread: posts `work` to the running frame loop; false when there is none.
+    static bool PostToMain(std::function<void()> work);
 
     // Any thread: registration of waits (the awaitables below use these).
     void AddFrameWaiter(Waiter waiter);

@@ -20,14 +20,14 @@ void SwitchToThreadPool::await_suspend(std::coroutine_handle<> handle) {
 }
 
 void SwitchToMainThread::await_suspend(std::coroutine_handle<> handle) {
-    FrameDispatcher* main = FrameDispatcher::Main();
-    if (main == nullptr) throw std::logic_error("No frame loop is running.");
     RoutineOwner owner = Detail::CurrentOwner();
     const bool hasOwner = !IsEmpty(owner);
-    main->Post([handle, owner = std::move(owner), hasOwner, stopped = &stopped_]() mutable {
-        if (hasOwner && owner.expired()) *stopped = true;
-        Detail::ResumeNow(handle, std::move(owner));
-    });
+    const bool posted =
+        FrameDispatcher::PostToMain([handle, owner = std::move(owner), hasOwner, stopped = &stopped_]() mutable {
+            if (hasOwner && owner.expired()) *stopped = true;
+            Detail::ResumeNow(handle, std::move(owner));
+        });
+    if (!posted) throw std::logic_error("No frame loop is running.");
 }
 
 void SwitchToMainThread::await_resume() const {

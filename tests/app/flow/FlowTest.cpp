@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,11 @@
 #include "app/flow/AppScene.h"
 #include "app/flow/AppState.h"
 #include "app/flow/SceneBehaviours.h"
+#include "app/playback/PlaybackPage.h"
 #include "app/screens/Page.h"
+#include "platform/engine/Input.h"
+#include "platform/media/HeadlessVideoPlayer.h"
+#include "platform/services/AdsService.h"
 #include "platform/engine/HeadlessHost.h"
 #include "platform/engine/Time.h"
 #include "platform/services/Analytics.h"
@@ -33,6 +39,14 @@ struct StartedApp {
     AppManager* app = nullptr;
 
     StartedApp() {
+        // The sample's streams, moved onto the loopback server so that their caption files can be served.
+        std::ifstream sample(std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue/movies.json");
+        std::string movies((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+        const std::string from = "https://stream.flickvane.example", to = server.Url("/stream");
+        for (auto at = movies.find(from); at != std::string::npos; at = movies.find(from, at + to.size())) {
+            movies.replace(at, from.size(), to);
+        }
+        server.Route("GET", "/cdn/movies.json", LoopbackServer::Reply{.body = movies});
         server.ServeFolder("/cdn", std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue");
         for (const char* file : {"movies", "persons", "home"}) {
             const std::string name = file;
@@ -83,6 +97,57 @@ TEST(Flow, TileTapsOpenTheDetailsAndGrowItsHistory) {
     related[0]->gameObject().GetComponent<Button>()->Click();
     EXPECT_EQ(details.history.size(), 2u);
     EXPECT_EQ(AppState::DefaultWindow, s.app->home->window()) << "a tile tap makes home the return window again";
+}
+
+TEST(Flow, TheRoadOfOneRequest) {
+    StartedApp s;
+    MovieTile& tile = s.FirstHomeTile();
+    const std::string id = *tile.state().ID;
+    s.server.Route("GET", "/stream/" + id + "/captions/EN.vtt",
+                   LoopbackServer::Reply{.body = "WEBVTT\n\n00:00:01.000 --> 00:00:04.000\nHello.\n\n"});
+    tile.gameObject().GetComponent<Button>()->Click();
+    EXPECT_EQ(Analytics::Events().back().id, "see_movie_details:" + id);
+    MovieDetailsPage& details = *s.app->movieDetails;
+    PlaybackPage& playback = *s.app->playback;
+    GameObject* play = nullptr;
+    for (GameObject* child : details.gameObject().children()) {
+        if (child->name == "Play") play = child;
+    }
+    ASSERT_NE(play, nullptr);
+    play->GetComponent<Button>()->Click();
+    EXPECT_TRUE(playback.window()->IsOpen());
+    EXPECT_FALSE(s.app->tabbar->IsOpen());
+    const auto& events = Analytics::Events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [&](const AnalyticsEvent& e) { return e.id == "start_video:movie:" + id; }));
+
+    auto captionItems = [&] { return ListView<SubtitleButtonState>::For(*playback.subtitleButtonContainer).Items(); };
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.subtitleButton2->activeSelf(); }, 3000));
+    ASSERT_FALSE(captionItems().empty());
+    EXPECT_EQ(captionItems().front()->state().Label, "English");
+    playback.subtitleButton2->GetComponent<Button>()->Click();
+    captionItems().front()->gameObject().GetComponent<Button>()->Click();
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.subtitleButtonText->text == "CC: English"; }, 3000));
+
+    static_cast<HeadlessVideoPlayer*>(playback.MediaPlayer())->media().duration = 3600;
+    s.host->manualClock()->SetStep(0.5);
+    auto shows = [] {
+        const auto& calls = AdsService::Calls();
+        return std::count_if(calls.begin(), calls.end(), [](const AdsService::Call& c) {
+            return c.kind == AdsService::Call::Kind::Show && c.argument == "interstitial";
+        });
+    };
+    s.host->RunFrames(2 * 880);
+    EXPECT_EQ(shows(), 0) << "no ad before 900 s of movie time";
+    EXPECT_TRUE(s.host->RunUntil([&] { return shows() == 1; }, 2 * 60));
+
+    s.host->RunUntil([] { return !AdsService::IsShowing(); }, 200);
+    s.host->RunFrames(20);
+    Input::PressKey(KeyCode::Escape);
+    s.host->RunFrames(2);
+    EXPECT_FALSE(playback.window()->IsOpen());
+    EXPECT_TRUE(details.window()->IsOpen());
+    EXPECT_TRUE(s.app->tabbar->IsOpen());
 }
 
 TEST(Flow, GenreTapsOpenTheGenreGridWithATitleCasedTitle) {

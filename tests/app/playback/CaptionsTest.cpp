@@ -23,10 +23,14 @@ const std::string kSrt = "1\n00:00:01,000 --> 00:00:04,000\nHola\n\n";
 constexpr double kFrame = 0.1;
 constexpr double kPacing = 0.002;
 
-// Lets the last probe's answer reach the main thread.
-void SettleProbes(Viewing& v, const LoopbackServer& server, const std::string& lastProbe) {
+// Lets the last probe's answer reach the main thread: the menu shows once it has, unless nothing was found.
+void SettleProbes(Viewing& v, const LoopbackServer& server, const std::string& lastProbe, bool offered = true) {
     ASSERT_TRUE(v.RunUntil([&] { return server.RequestCount(lastProbe) >= 1; }));
-    v.host.RunFrames(100);
+    if (offered) {
+        ASSERT_TRUE(v.RunUntil([&] { return v.page.subtitleButton2->activeSelf(); }));
+    } else {
+        v.host.RunFrames(100);
+    }
 }
 
 template <class T>
@@ -107,10 +111,10 @@ TEST(Captions, TheMenuOffersTheFoundLanguagesInOrderThenDisable) {
         v.page.OnDisableSubtitles.Subscribe([&] { ++switchedOff; });
         v.Watch("m1");
         EXPECT_FALSE(v.page.subtitleButton2->activeSelf()) << "hidden while probing";
-        SettleProbes(v, server, "/m1/captions/PT.vtt");
+        const bool offered = !c.entries.empty();
+        SettleProbes(v, server, "/m1/captions/PT.vtt", offered);
 
         EXPECT_EQ(v.Entries(), c.entries);
-        const bool offered = !c.entries.empty();
         EXPECT_EQ(v.page.subtitleButton2->activeSelf(), offered);
         EXPECT_FALSE(v.page.subtitleButtonListParent->activeSelf());
         EXPECT_EQ(switchedOff, offered ? 1 : 0) << "captions start switched off";
@@ -210,7 +214,7 @@ TEST(Captions, LateProbesOfAnEarlierMovieDoNotFillTheMenu) {
             v.page.PlayPreview("m1");
         } else {
             v.page.PlayMovie("m2");
-            SettleProbes(v, server, "/m2/captions/PT.vtt");
+            SettleProbes(v, server, "/m2/captions/PT.vtt", false);
         }
         v.host.RunFrames(200);  // longer than the earlier movie's probe takes to answer
         EXPECT_TRUE(v.Entries().empty());

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "platform/media/HeadlessVideoPlayer.h"
 #include "platform/services/AdsService.h"
 #include "platform/services/Analytics.h"
+#include "platform/tasks/ThreadPool.h"
 #include "platform/ui/ImmediateGui.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -77,6 +80,29 @@ inline bool AnyEventStartingWith(const std::string& prefix) {
     return std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.id.rfind(prefix, 0) == 0; });
 }
 
+// Returns once every thread of the shared pool has finished what was posted to it before. Caption downloads hop
+// back to the frame loop from there, so they must be done before a test's loop goes away.
+inline void WaitForPoolWork() {
+    struct Barrier {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::size_t arrived = 0;
+    };
+    Platform::ThreadPool& pool = Platform::ThreadPool::Shared();
+    const std::size_t threads = pool.ThreadCount();
+    auto barrier = std::make_shared<Barrier>();
+    for (std::size_t i = 0; i < threads; ++i) {
+        pool.Post([barrier, threads] {
+            std::unique_lock lock(barrier->mutex);
+            ++barrier->arrived;
+            barrier->changed.notify_all();
+            barrier->changed.wait(lock, [&] { return barrier->arrived >= threads; });
+        });
+    }
+    std::unique_lock lock(barrier->mutex);
+    barrier->changed.wait(lock, [&] { return barrier->arrived >= threads; });
+}
+
 struct Viewing {
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                    ("flickvane-playback-" + std::to_string(::getpid()) + "-" +
@@ -110,6 +136,7 @@ struct Viewing {
         Flickvane::App::AppState::DefaultWindow = &details;
     }
     ~Viewing() {
+        WaitForPoolWork();
         Platform::ImmediateGui::Install(nullptr);
         Platform::Log::RemoveSink(log);
         Flickvane::App::AppManager::contentService.reset();

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "cms/content/ContentContracts.h"
+#include "platform/json/FastRead.h"
 
 using namespace FlickvaneZavuzod;
+using Platform::Contracts::FastFromJsonText;
 using Platform::Contracts::FromJsonText;
 using Platform::Contracts::JsonError;
 using Platform::Contracts::ToJsonText;
@@ -94,14 +96,21 @@ TEST(ContentContractsTest, ReadsAMovieItemAndWritesItBackUnchanged) {
     EXPECT_EQ(item->Data.Notable->at("iv"), true);
     EXPECT_EQ(item->LastModified.offsetMinutes, 120);
     EXPECT_EQ(Json::parse(ToJsonText(*item)), Json::parse(MovieItem));
+    const auto fast = FastFromJsonText<MovieContentDto>(MovieItem);
+    ASSERT_TRUE(fast);
+    EXPECT_EQ(ToJsonText(*fast), ToJsonText(*item));
 }
 
 TEST(ContentContractsTest, LanguageMapsHoldNullValues) {
     const auto year = FromJsonText<MovieDataDto>(R"({"releaseYear":{"iv":1950}})");
     EXPECT_EQ(year->ReleaseYear->at("iv"), 1950.0);
-    const auto nullYear = FromJsonText<MovieDataDto>(R"({"releaseYear":{"iv":null}})");
-    ASSERT_EQ(nullYear->ReleaseYear->count("iv"), 1u);
-    EXPECT_FALSE(nullYear->ReleaseYear->at("iv").has_value());
+    for (const auto& nullYear : {FromJsonText<MovieDataDto>(R"({"releaseYear":{"iv":null}})"),
+                                 FastFromJsonText<MovieDataDto>(R"({"releaseYear":{"iv":null}})")}) {
+        ASSERT_EQ(nullYear->ReleaseYear->count("iv"), 1u);
+        EXPECT_FALSE(nullYear->ReleaseYear->at("iv").has_value());
+    }
+    EXPECT_EQ(FastFromJsonText<MovieDataDto>(R"({"releaseYear":{"iv":1950}})")->ReleaseYear->at("iv"), 1950.0);
+    EXPECT_FALSE(FastFromJsonText<MovieDataDto>("null"));
 }
 
 TEST(ContentContractsTest, AnItemOfAnySchemaKeepsItsDataWhole) {
@@ -114,6 +123,7 @@ TEST(ContentContractsTest, AnItemOfAnySchemaKeepsItsDataWhole) {
     EXPECT_EQ(item->Data->AdditionalProperties().size(), 2u);
     EXPECT_EQ(item->Data->AdditionalProperties().at("name"), Json::parse(R"({"iv":"Lauren Bacall"})"));
     EXPECT_EQ(Json::parse(ToJsonText(*item)), Json::parse(person));
+    EXPECT_EQ(Json::parse(ToJsonText(*FastFromJsonText<ContentDto>(person))), Json::parse(person));
     DataDto fresh;
     EXPECT_TRUE(fresh.AdditionalProperties().empty());  // created on first read
 }
@@ -145,14 +155,22 @@ TEST(ContentContractsTest, ReadingFailsWhereThePresenceRulesSaySo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.fails)
+        // The token-tree reader and the on-demand reader of reply bodies apply the same rules.
+        if (c.fails) {
             EXPECT_THROW(FromJsonText<MovieContentResultDto>(c.text), JsonError);
-        else
+            EXPECT_THROW(FastFromJsonText<MovieContentResultDto>(c.text), JsonError);
+        } else {
             EXPECT_NO_THROW(FromJsonText<MovieContentResultDto>(c.text));
+            EXPECT_NO_THROW(FastFromJsonText<MovieContentResultDto>(c.text));
+        }
     }
     EXPECT_THROW(FromJsonText<ChangeStatusDto>(R"({"status":"x","checkReferrers":null})"), JsonError);
     EXPECT_NO_THROW(FromJsonText<ChangeStatusDto>(R"({"status":"x"})"));
     EXPECT_THROW(FromJsonText<BulkResultDto>(R"([{"jobIndex":0}])"), JsonError);
+    EXPECT_THROW(FastFromJsonText<ChangeStatusDto>(R"({"status":"x","checkReferrers":null})"), JsonError);
+    EXPECT_THROW(FastFromJsonText<BulkResultDto>(R"([{"jobIndex":0}])"), JsonError);
+    EXPECT_THROW(FastFromJsonText<BulkResultDto>(R"({"jobIndex":1.5})"), JsonError);
+    EXPECT_EQ(FastFromJsonText<BulkResultDto>(R"({"jobIndex":3.0})")->JobIndex, 3);
 }
 
 TEST(ContentContractsTest, ReadsTheBulkResultWithItsError) {

@@ -261,6 +261,16 @@ TEST_F(ClientTest, ArgumentErrorsFaultTheTaskBeforeAnythingIsSent) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(ClientTest, AHeaderValueWithLineBreaksFailsBeforeSending) {
+    const std::string values[] = {"Bearer a\r\nX-Injected: 1", "Bearer a\nb", "Bearer a\rb", std::string("a\0b", 3)};
+    for (const auto& value : values) {
+        SCOPED_TRACE(value);
+        http->SetDefaultHeader("Authorization", value);
+        EXPECT_TRUE(As<std::invalid_argument>(Outcome(client.GetMovieContentAsync({}, "abc"))));
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(ClientTest, DispatchesEachStatusAsTheOperationDeclares) {
     enum class Op { GetHome, CreateMovie, DeleteMovie, ValidateMovie, QueryMovie, BulkMovie };
     struct Case {
