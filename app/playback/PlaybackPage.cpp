@@ -44,16 +44,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     }
 }
 
-std::string ErrorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 // ---- The caption menu entry ----
@@ -416,7 +406,7 @@ Task<> PlaybackPage::SetSubtitlesRoutine(std::string code, std::string label) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) Log::Error("Error download subtitle VTT. " + ErrorText(failure));
+    if (failure) Log::Error("Error download subtitle VTT. " + Log::Describe(failure));
 }
 
 namespace {

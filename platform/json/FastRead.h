@@ -1,5 +1,5 @@
-// The contract reader over simdjson's on-demand parser: the same presence rules as the token-tree reader in
-// Contract.h, without building a token tree, for reply bodies read on every request.
+// The contract reader over simdjson's parsed document (its run-time selected fast kernel): the same presence
+// rules as the token-tree reader in Contract.h, without building a token tree, for reply bodies read per request.
 #pragma once
 
 #include <simdjson.h>
@@ -15,38 +15,31 @@ namespace Platform::Contracts {
 
 namespace Fast {
 
-using Value = simdjson::ondemand::value;
+using Value = simdjson::dom::element;
 
 template <class T>
 void Read(Value value, T& out);
 
 // The value as a token tree, for members of any JSON value and for types without a fast form.
 inline Json ToTree(Value value) {
+    using Type = simdjson::dom::element_type;
     switch (value.type()) {
-        case simdjson::ondemand::json_type::object: {
+        case Type::OBJECT: {
             Json object = Json::object();
-            for (auto field : value.get_object()) {
-                const std::string_view key = field.unescaped_key();
-                object[std::string(key)] = ToTree(field.value());
-            }
+            for (auto [key, member] : simdjson::dom::object(value)) object[std::string(key)] = ToTree(member);
             return object;
         }
-        case simdjson::ondemand::json_type::array: {
+        case Type::ARRAY: {
             Json array = Json::array();
-            for (auto element : value.get_array()) array.push_back(ToTree(element.value()));
+            for (auto element : simdjson::dom::array(value)) array.push_back(ToTree(element));
             return array;
         }
-        case simdjson::ondemand::json_type::string: return std::string(std::string_view(value.get_string()));
-        case simdjson::ondemand::json_type::boolean: return bool(value.get_bool());
-        case simdjson::ondemand::json_type::null:
-            if (!value.is_null()) Detail::Fail("Malformed null.");
-            return nullptr;
-        case simdjson::ondemand::json_type::number: {
-            simdjson::ondemand::number number = value.get_number();
-            if (number.is_uint64()) return number.get_uint64();
-            if (number.is_int64()) return number.get_int64();
-            return number.get_double();
-        }
+        case Type::STRING: return std::string(std::string_view(value));
+        case Type::BOOL: return bool(value);
+        case Type::NULL_VALUE: return nullptr;
+        case Type::UINT64: return std::uint64_t(value);
+        case Type::INT64: return std::int64_t(value);
+        case Type::DOUBLE: return double(value);
     }
     Detail::Fail("Malformed JSON value.");
 }
@@ -76,21 +69,20 @@ template <std::integral T>
     requires(!std::same_as<T, bool>)
 struct Reader<T> {
     static void Read(Value value, T& out) {
-        simdjson::ondemand::number number;
-        if (value.get_number().get(number)) Detail::Fail("Expected an integer.");
-        if (number.is_double()) {
-            const double v = number.get_double();
+        if (value.is_double()) {
+            const double v = double(value);
             if (v != static_cast<double>(static_cast<T>(v))) Detail::Fail("Expected an integer.");
             out = static_cast<T>(v);
             return;
         }
-        if (number.is_uint64()) {
-            const auto v = number.get_uint64();
+        if (value.is_uint64() && !value.is_int64()) {
+            const auto v = std::uint64_t(value);
             if (v > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) Detail::Fail("Integer out of range.");
             out = static_cast<T>(v);
             return;
         }
-        const auto v = number.get_int64();
+        if (!value.is_int64()) Detail::Fail("Expected an integer.");
+        const auto v = std::int64_t(value);
         if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
             v > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
             Detail::Fail("Integer out of range.");
@@ -142,12 +134,11 @@ struct Reader<std::optional<T>> {
 template <class T>
 struct Reader<std::vector<T>> {
     static void Read(Value value, std::vector<T>& out) {
-        simdjson::ondemand::array array;
+        simdjson::dom::array array;
         if (value.get_array().get(array)) Detail::Fail("Expected an array.");
         out.clear();
-        for (auto element : array) {
-            Value item;
-            if (element.get(item)) Detail::Fail("Malformed array.");
+        out.reserve(array.size());
+        for (Value item : array) {
             T parsed{};
             Reader<T>::Read(item, parsed);
             out.push_back(std::move(parsed));
@@ -158,14 +149,12 @@ struct Reader<std::vector<T>> {
 template <class V>
 struct Reader<OrderedMap<V>> {
     static void Read(Value value, OrderedMap<V>& out) {
-        simdjson::ondemand::object object;
+        simdjson::dom::object object;
         if (value.get_object().get(object)) Detail::Fail("Expected an object.");
         out.clear();
-        for (auto field : object) {
-            std::string_view key;
-            if (field.unescaped_key().get(key)) Detail::Fail("Malformed object.");
+        for (auto [key, member] : object) {
             V parsed{};
-            Reader<V>::Read(field.value(), parsed);
+            Reader<V>::Read(member, parsed);
             out[std::string(key)] = std::move(parsed);
         }
     }
@@ -176,22 +165,17 @@ struct Reader<T> {
     static constexpr std::size_t Count = std::tuple_size_v<decltype(T::Fields())>;
 
     static void Read(Value value, T& out) {
-        simdjson::ondemand::object object;
+        simdjson::dom::object object;
         if (value.get_object().get(object)) Detail::Fail("Expected an object.");
         static constexpr auto fields = T::Fields();
         std::bitset<Count> seen;
-        for (auto field : object) {
-            std::string_view key;
-            if (field.unescaped_key().get(key)) Detail::Fail("Malformed object.");
-            Value member = field.value();
-            MatchField(key, member, out, seen, fields, std::make_index_sequence<Count>{});
-        }
+        for (auto [key, member] : object) MatchField(key, member, out, seen, fields, std::make_index_sequence<Count>{});
         CheckPresent(seen, fields, std::make_index_sequence<Count>{});
     }
 
 private:
     template <class Fields, std::size_t... I>
-    static void MatchField(std::string_view key, Value& member, T& out, std::bitset<Count>& seen,
+    static void MatchField(std::string_view key, Value member, T& out, std::bitset<Count>& seen,
                            const Fields& fields, std::index_sequence<I...>) {
         (void)((key == std::get<I>(fields).name ? (ReadField(member, out, std::get<I>(fields)), seen.set(I), true)
                                                 : false) ||
@@ -199,7 +183,7 @@ private:
     }
 
     template <class Owner, class Member>
-    static void ReadField(Value& member, T& out, const Field<Owner, Member>& field) {
+    static void ReadField(Value member, T& out, const Field<Owner, Member>& field) {
         if (field.presence != Presence::Optional && member.is_null())
             Detail::Fail(std::string("Required property '") + field.name + "' expects a non-null value.");
         try {
@@ -228,21 +212,18 @@ void Read(Value value, T& out) {
 
 }  // namespace Fast
 
-// JSON text to a value through the on-demand parser; the JSON literal null gives null. Throws JsonError for text
+// JSON text to a value through the parsed document; the JSON literal null gives null. Throws JsonError for text
 // that does not parse or does not fit, as FromJsonText does.
 template <class T>
 std::optional<T> FastFromJsonText(std::string_view text) {
-    thread_local simdjson::ondemand::parser parser;
+    thread_local simdjson::dom::parser parser;
     try {
-        const simdjson::padded_string padded(text);
-        simdjson::ondemand::document document = parser.iterate(padded);
+        Fast::Value document = parser.parse(text.data(), text.size(), true);
         if (document.is_null()) return std::nullopt;
         T value{};
-        Fast::Read(document.get_value(), value);
+        Fast::Read(document, value);
         return value;
     } catch (const simdjson::simdjson_error& error) {
-        throw JsonError(error.what());
-    } catch (const Json::exception& error) {
         throw JsonError(error.what());
     }
 }

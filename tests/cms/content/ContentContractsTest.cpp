@@ -111,6 +111,8 @@ TEST(ContentContractsTest, LanguageMapsHoldNullValues) {
     }
     EXPECT_EQ(FastFromJsonText<MovieDataDto>(R"({"releaseYear":{"iv":1950}})")->ReleaseYear->at("iv"), 1950.0);
     EXPECT_FALSE(FastFromJsonText<MovieDataDto>("null"));
+    EXPECT_THROW(FastFromJsonText<MovieDataDto>("{} x"), JsonError);
+    EXPECT_THROW(FastFromJsonText<MovieDataDto>("<html>"), JsonError);
 }
 
 TEST(ContentContractsTest, AnItemOfAnySchemaKeepsItsDataWhole) {
@@ -155,7 +157,7 @@ TEST(ContentContractsTest, ReadingFailsWhereThePresenceRulesSaySo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The token-tree reader and the on-demand reader of reply bodies apply the same rules.
+        // The token-tree reader and the fast reader of reply bodies apply the same rules.
         if (c.fails) {
             EXPECT_THROW(FromJsonText<MovieContentResultDto>(c.text), JsonError);
             EXPECT_THROW(FastFromJsonText<MovieContentResultDto>(c.text), JsonError);

@@ -110,25 +110,29 @@ TEST_F(ClientXTest, PostsTheFiltersOfEachFunction) {
 }
 
 TEST_F(ClientXTest, FetchesByIdOnlyWhatIsNotCached) {
-    cms.SetItems("movie", {Movie("cx-a"), Movie("cx-b")});
-    auto first = SyncWait(X::GetMoviesById(client, {"cx-a"}));
+    // The cache lives as long as the process: fresh ids for every run of this test.
+    static int run = 0;
+    const std::string p = "cx" + std::to_string(++run) + "-";
+    const std::string a = p + "a", b = p + "b", unknown = p + "unknown";
+    cms.SetItems("movie", {Movie(a), Movie(b)});
+    auto first = SyncWait(X::GetMoviesById(client, {a}));
     ASSERT_EQ(first.Items.size(), 1u);
-    EXPECT_TRUE(X::IsMovieCached("cx-a"));
+    EXPECT_TRUE(X::IsMovieCached(a));
 
-    auto mixed = SyncWait(X::GetMoviesById(client, {"cx-a", "cx-b", "cx-a", "cx-unknown"}));
+    auto mixed = SyncWait(X::GetMoviesById(client, {a, b, a, unknown}));
     const auto posted = Posted();
     ASSERT_EQ(posted.size(), 2u);
-    EXPECT_EQ(posted.back(), "$filter=id eq 'cx-b' or id eq 'cx-unknown'");
+    EXPECT_EQ(posted.back(), "$filter=id eq '" + b + "' or id eq '" + unknown + "'");
     EXPECT_EQ(mixed.Total, 4.0);
     ASSERT_EQ(mixed.Items.size(), 4u);
-    EXPECT_EQ(mixed.Items[0]->Id, "cx-a");
-    EXPECT_EQ(mixed.Items[1]->Id, "cx-b");
-    EXPECT_EQ(mixed.Items[2]->Id, "cx-a");
+    EXPECT_EQ(mixed.Items[0]->Id, a);
+    EXPECT_EQ(mixed.Items[1]->Id, b);
+    EXPECT_EQ(mixed.Items[2]->Id, a);
     EXPECT_FALSE(mixed.Items[3]);  // the CMS does not know it; it still counts
 
-    (void)SyncWait(X::GetMoviesById(client, {"cx-b", "cx-a"}));
+    (void)SyncWait(X::GetMoviesById(client, {b, a}));
     EXPECT_EQ(Posted().size(), 2u);  // everything cached: nothing sent
-    EXPECT_FALSE(X::GetCachedMovie("cx-unknown"));
+    EXPECT_FALSE(X::GetCachedMovie(unknown));
 }
 
 TEST_F(ClientXTest, AFailedFetchByIdCachesNothing) {
