@@ -1,9 +1,6 @@
 // The flickvane executable run as a process against a loopback catalogue: exit codes and the start-up log.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CatalogueEnvironment.h"
 #include "tests/support/LoopbackServer.h"
-
-extern char** environ;
+#include "tests/support/RunProcess.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -27,44 +25,16 @@ struct RunResult {
     std::vector<std::string> lines;  // stderr, one entry a line
 };
 
-// Runs the app with the catalogue URLs pointing at `server` and returns its exit code and stderr lines.
+// Runs the app with the catalogue URLs pointing at `server`; returns its exit code and stderr lines.
 RunResult RunApp(const LoopbackServer& server, const std::vector<std::string>& arguments) {
     const auto folder = std::filesystem::temp_directory_path() / ("flickvane-cli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto errPath = folder / "stderr.txt";
-
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    const std::pair<const char*, const char*> urls[] = {
-        {"FLICKVANE_MOVIES_URL", "/cdn/movies.json"},          {"FLICKVANE_PERSONS_URL", "/cdn/persons.json"},
-        {"FLICKVANE_HOME_URL", "/cdn/home.json"},              {"FLICKVANE_MOVIES_BACKUP_URL", "/cms/movies.json"},
-        {"FLICKVANE_PERSONS_BACKUP_URL", "/cms/persons.json"}, {"FLICKVANE_HOME_BACKUP_URL", "/cms/home.json"}};
-    for (const auto& [name, path] : urls) environment.push_back(std::string(name) + "=" + server.Url(path));
-
+    ScopedEnvironment environment;
+    PointCatalogueAt(environment, server);
     std::vector<std::string> argv = {FLICKVANE_EXECUTABLE, "--headless", "--data-dir", (folder / "data").string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argvPointers, envPointers;
-    for (auto& a : argv) argvPointers.push_back(a.data());
-    argvPointers.push_back(nullptr);
-    for (auto& e : environment) envPointers.push_back(e.data());
-    envPointers.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-
-    std::ifstream err(errPath);
-    for (std::string line; std::getline(err, line);) result.lines.push_back(line);
+    ProcessResult process = RunProcess(argv);
     std::filesystem::remove_all(folder);
-    return result;
+    return RunResult{process.exitCode, std::move(process.err)};
 }
 
 // The positions of `wanted` in `lines`, in order; fails the test when one is missing or out of order.

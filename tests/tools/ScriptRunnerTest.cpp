@@ -12,6 +12,7 @@
 
 #include "app/flow/AppScene.h"
 #include "platform/services/Analytics.h"
+#include "tests/support/CatalogueEnvironment.h"
 #include "tests/support/LoopbackServer.h"
 #include "tools/ScriptRunner.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 struct ScriptedApp {
     LoopbackServer server;
+    ScopedEnvironment environment;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("flickvane-script-" + std::to_string(::getpid()));
     std::unique_ptr<HeadlessHost> host;
@@ -33,13 +35,8 @@ struct ScriptedApp {
 
     ScriptedApp() {
         server.ServeFolder("/cdn", std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue");
-        for (std::string name : {"movies", "persons", "home"}) {
-            std::string upper = name;
-            for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            setenv(("FLICKVANE_" + upper + "_URL").c_str(), server.Url("/cdn/" + name + ".json").c_str(), 1);
-            setenv(("FLICKVANE_" + upper + "_BACKUP_URL").c_str(), server.Url("/cms/" + name + ".json").c_str(), 1);
-        }
-        setenv("FLICKVANE_PROBE_URL", server.Url("/cdn/home.json").c_str(), 1);
+        PointCatalogueAt(environment, server);
+        environment.Set("FLICKVANE_PROBE_URL", server.Url("/cdn/home.json"));
         HeadlessHost::Options options;
         options.persistentDataPath = folder.string();
         options.pacingSeconds = 0.002;

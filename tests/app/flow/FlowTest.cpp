@@ -24,6 +24,7 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
+#include "tests/support/CatalogueEnvironment.h"
 #include "tests/support/LoopbackServer.h"
 
 using namespace Platform;
@@ -33,6 +34,7 @@ namespace {
 
 struct StartedApp {
     LoopbackServer server;
+    ScopedEnvironment environment;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("flickvane-flow-" + std::to_string(::getpid()));
     std::unique_ptr<HeadlessHost> host;
@@ -48,14 +50,8 @@ struct StartedApp {
         }
         server.Route("GET", "/cdn/movies.json", LoopbackServer::Reply{.body = movies});
         server.ServeFolder("/cdn", std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue");
-        for (const char* file : {"movies", "persons", "home"}) {
-            const std::string name = file;
-            std::string upper = name;
-            for (auto& c : upper) c = static_cast<char>(std::toupper(c));
-            setenv(("FLICKVANE_" + upper + "_URL").c_str(), server.Url("/cdn/" + name + ".json").c_str(), 1);
-            setenv(("FLICKVANE_" + upper + "_BACKUP_URL").c_str(), server.Url("/cms/" + name + ".json").c_str(), 1);
-        }
-        setenv("FLICKVANE_PROBE_URL", server.Url("/cdn/home.json").c_str(), 1);
+        PointCatalogueAt(environment, server);
+        environment.Set("FLICKVANE_PROBE_URL", server.Url("/cdn/home.json"));
         HeadlessHost::Options options;
         options.persistentDataPath = folder.string();
         options.pacingSeconds = 0.004;
@@ -199,7 +195,8 @@ TEST(Connectivity, ProbesEveryTwoSecondsWithOneInFlight) {
     LoopbackServer server;
     server.Route("GET", "/white.png", LoopbackServer::Reply{.body = "png"});
     server.Route("GET", "/silent.png", LoopbackServer::Reply{.silent = true});
-    setenv("FLICKVANE_PROBE_URL", server.Url("/white.png").c_str(), 1);
+    ScopedEnvironment environment;
+    environment.Set("FLICKVANE_PROBE_URL", server.Url("/white.png"));
     HeadlessHost::Options options;
     options.pacingSeconds = 0.004;
     HeadlessHost host(options);
@@ -219,10 +216,10 @@ TEST(Connectivity, ProbesEveryTwoSecondsWithOneInFlight) {
     host.RunUntil([&] { return asked.IsCompleted(); }, 200);
     EXPECT_TRUE(asked.GetResult());
 
-    setenv("FLICKVANE_PROBE_URL", server.Url("/silent.png").c_str(), 1);
+    environment.Set("FLICKVANE_PROBE_URL", server.Url("/silent.png"));
     host.RunFrames(200);  // more than six seconds of game time
     EXPECT_EQ(server.RequestCount("/silent.png"), 1) << "at most one probe in flight";
-    setenv("FLICKVANE_PROBE_URL", server.Url("/missing.png").c_str(), 1);
+    environment.Set("FLICKVANE_PROBE_URL", server.Url("/missing.png"));
     server.Stop();  // the silent probe now ends as a failure
     host.RunUntil([&] { return !results.back(); }, 300);
     EXPECT_FALSE(results.back());

@@ -15,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Picture.h"
+#include "tests/support/CatalogueEnvironment.h"
 #include "tests/support/LoopbackServer.h"
 
 using namespace Platform;
@@ -36,18 +37,15 @@ protected:
 
 struct StartupTest : ::testing::Test {
     LoopbackServer server;
+    ScopedEnvironment environment;
     std::filesystem::path dataFolder = std::filesystem::temp_directory_path() /
                                        ("flickvane-startup-" + std::to_string(::getpid()));
     std::shared_ptr<RecordingLogSink> log = std::make_shared<RecordingLogSink>();
 
     StartupTest() {
         Log::AddSink(log);
-        const std::pair<const char*, const char*> urls[] = {
-            {"FLICKVANE_MOVIES_URL", "/cdn/movies.json"},         {"FLICKVANE_PERSONS_URL", "/cdn/persons.json"},
-            {"FLICKVANE_HOME_URL", "/cdn/home.json"},             {"FLICKVANE_MOVIES_BACKUP_URL", "/cms/movies.json"},
-            {"FLICKVANE_PERSONS_BACKUP_URL", "/cms/persons.json"}, {"FLICKVANE_HOME_BACKUP_URL", "/cms/home.json"}};
-        for (const auto& [name, path] : urls) setenv(name, server.Url(path).c_str(), 1);
-        setenv("FLICKVANE_SUPPORT_ADDRESS", "help@flickvane.example", 1);
+        PointCatalogueAt(environment, server);
+        environment.Set("FLICKVANE_SUPPORT_ADDRESS", "help@flickvane.example");
     }
     ~StartupTest() override {
         Log::RemoveSink(log);
