@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/catalogue/RecordValues.h"
 #include "platform/text/CaseMapping.h"
 
 #if defined(__SSE2__)
@@ -22,24 +23,18 @@ namespace {
 using CMS::Iv;
 
 // Catalogue values may be null at every level; the search reads every null as empty.
-std::string_view FieldText(const std::optional<Iv<std::string>>& field) {
-    return field && field->iv ? std::string_view(*field->iv) : std::string_view();
-}
-
-const std::vector<std::string>& FieldList(const std::optional<Iv<std::vector<std::string>>>& field) {
-    static const std::vector<std::string> empty;
-    return field && field->iv ? *field->iv : empty;
-}
+using CMS::ListOf;
+using CMS::TextOf;
 
 std::string_view IdText(const CMS::Entity<>& entity) { return entity.id ? std::string_view(*entity.id) : ""; }
 
-std::string_view TitleText(const MovieEntity& movie) { return movie.data ? FieldText(movie.data->title) : ""; }
-std::string_view SynopsisText(const MovieEntity& movie) { return movie.data ? FieldText(movie.data->synopsis) : ""; }
+std::string_view TitleText(const MovieEntity& movie) { return movie.data ? std::string_view(TextOf(movie.data->title)) : std::string_view(); }
+std::string_view SynopsisText(const MovieEntity& movie) { return movie.data ? std::string_view(TextOf(movie.data->synopsis)) : std::string_view(); }
 
 template <std::optional<Iv<std::vector<std::string>>> CMS::Movie::*Field>
 const std::vector<std::string>& FieldList(const MovieEntity& movie) {
     static const std::vector<std::string> empty;
-    return movie.data ? FieldList((*movie.data).*Field) : empty;
+    return movie.data ? ListOf((*movie.data).*Field) : empty;
 }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -440,7 +435,7 @@ int SearchPage2State::PersonResultsCount() const {
     return DistinctMovieIds(lists);
 }
 
-std::string_view PersonName(const PersonEntity& person) { return person.data ? FieldText(person.data->name) : ""; }
+std::string_view PersonName(const PersonEntity& person) { return person.data ? std::string_view(TextOf(person.data->name)) : std::string_view(); }
 
 std::vector<std::string> RemoveStopWords(const std::vector<std::string>& words, bool makeLowerCase) {
     static constexpr std::string_view StopWords[] = {"the", "an",    "a",  "in", "was", "is", "that", "there", "his",
@@ -528,7 +523,7 @@ SearchResultMovieTileModel SearchResultMovieTileModel::From(const MovieEntity& m
     model.ID = movie.id;
     model.title = std::string(TitleText(movie));
     model.year = *movie.data->releaseYear->iv;
-    model.pictureUrl = std::string(FieldText(movie.data->thumbUrl));
+    model.pictureUrl = TextOf(movie.data->thumbUrl);
     return model;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue/RecordValues.h"
 #include "app/catalogue/Records.h"
 #include "platform/tasks/Event.h"
 #include "platform/ui/Picture.h"
@@ -86,17 +87,7 @@ protected:
 // The browsing screens' back-key test: the back key went down this frame while `view`'s window is open.
 bool BackKeyPressedWhileOpen(const Platform::ViewBehaviour& view);
 
-// The text of a catalogue value, "" for a missing wrapper or value.
-inline const std::string& TextOf(const std::optional<CMS::Iv<std::string>>& field) {
-    static const std::string empty;
-    return field && field->iv ? *field->iv : empty;
-}
-
-// The list of a catalogue value, empty for a missing wrapper or value.
-template <class T>
-const std::vector<T>& ListOf(const std::optional<CMS::Iv<std::vector<T>>>& field) {
-    static const std::vector<T> empty;
-    return field && field->iv ? *field->iv : empty;
-}
+using CMS::ListOf;
+using CMS::TextOf;
 
 }  // namespace Flickvane::App

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "platform/net/WebRequest.h"
@@ -25,6 +26,16 @@ using namespace std::chrono_literals;
 using Reply = LoopbackServer::Reply;
 
 namespace {
+
+// Reads the body to its end in chunks of `chunkSize` into `received`; what arrived stays there when a read throws.
+void ReadAll(WebResponse& response, std::string& received, std::size_t chunkSize = 4096) {
+    std::vector<char> chunk(chunkSize);
+    for (;;) {
+        const std::size_t count = response.Read(chunk.data(), chunk.size());
+        if (count == 0) return;
+        received.append(chunk.data(), count);
+    }
+}
 
 std::string PatternBody(std::size_t size) {
     std::string body(size, '\0');
@@ -127,12 +138,8 @@ TEST_F(WebRequestTest, ABigBodyReachesASlowReaderWholeThroughTheBoundedPipeWitho
 
     std::string received;
     received.reserve(body.size());
-    char chunk[1000];  // smaller than the chunks curl delivers, so that the pipe pauses and resumes many times
-    for (;;) {
-        const std::size_t count = response.Read(chunk, sizeof chunk);
-        if (count == 0) break;
-        received.append(chunk, count);
-    }
+    ReadAll(response, received, 1000);  // smaller than curl's chunks, so that the pipe pauses and resumes often
+    char chunk[16];
     EXPECT_EQ(received.size(), body.size());
     EXPECT_TRUE(received == body) << "the body arrived altered or out of order";
     EXPECT_LE(response.PeakBufferedBytes(), kCapacity);
@@ -208,13 +215,8 @@ TEST(WebRequestBody, ABodyBrokenOffMidwayFailsTheReadAfterWhatArrived) {
     RawHttpPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + std::string(1000, 'a'));
     WebResponse response = WebRequest(peer.Url("/short")).GetResponse();
     std::string received;
-    char chunk[4096];
     try {
-        for (;;) {
-            const std::size_t count = response.Read(chunk, sizeof chunk);
-            if (count == 0) break;
-            received.append(chunk, count);
-        }
+        ReadAll(response, received);
         ADD_FAILURE() << "the short body read as complete";
     } catch (const HttpRequestError& error) {
         EXPECT_EQ(error.kind, HttpRequestError::Kind::Other);
@@ -281,13 +283,8 @@ TEST(WebRequestBody, AReadTimeLimitEndsABodyThatStopsComing) {
     request.readTimeout = 200ms;
     WebResponse response = request.GetResponse();
     std::string received;
-    char chunk[4096];
     try {
-        for (;;) {
-            const std::size_t count = response.Read(chunk, sizeof chunk);
-            if (count == 0) break;
-            received.append(chunk, count);
-        }
+        ReadAll(response, received);
         ADD_FAILURE() << "the body read as complete";
     } catch (const HttpRequestError& error) {
         EXPECT_EQ(error.kind, HttpRequestError::Kind::Timeout);
