@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/flow/AppState.h"
+#include "app/screens/ScreenServices.h"
 #include "app/playback/WebvttSubripConverter.h"
 #include "app/screens/HomePage.h"
 #include "app/screens/PageSupport.h"
@@ -255,13 +255,18 @@ void PlaybackPage::HideCaptionControls() {
 // ---- Starting movies and trailers ----
 
 std::optional<Entity<Movie>> PlaybackPage::FindMovie(const std::string& id) const {
-    if (const ContentService* catalogue = LoadedCatalogue()) {
+    if (const ContentService* catalogue = LoadedCatalogue(scene())) {
         for (const auto& movie : catalogue->Movies()) {
             if (movie.id == id) return movie;
         }
     }
     Log::Info("No published movie has the id " + id);
     return std::nullopt;
+}
+
+Window* PlaybackPage::ReturnWindow() const {
+    const ScreenServices* services = ScreenServices::Of(scene());
+    return services != nullptr ? services->ReturnWindow() : nullptr;
 }
 
 const Movie* PlaybackPage::CurrentMovieData() const {
@@ -481,8 +486,11 @@ void PlaybackPage::ExitPlayback() {
     const double duration = _mediaPlayer != nullptr ? _mediaPlayer->Duration() : 0;
 
     if (Window* own = window()) own->Close();
-    if (AppState::DefaultWindow != nullptr) AppState::DefaultWindow->Open();
-    if (auto* home = scene().FindObjectOfType<HomePage>()) AppState::DefaultWindow = home->window();
+    if (Window* back = ReturnWindow()) back->Open();
+    ScreenServices* services = ScreenServices::Of(scene());
+    if (auto* home = scene().FindObjectOfType<HomePage>(); home != nullptr && services != nullptr) {
+        services->SetReturnWindow(home->window());
+    }
 
     const std::string kind = isPlayingMovie ? "movie" : "preview";
     const double seconds = std::isfinite(current) ? std::trunc(current) : 0;

@@ -296,6 +296,8 @@ private:
     void HideCaptionControls();
     void Feedback(Platform::OverlayManager::Feedback feedback);
     const CMS::Movie* CurrentMovieData() const;
+    // The window to open when the user leaves playback (kept by the app's services in the scene).
+    Platform::Window* ReturnWindow() const;
     std::optional<CMS::Entity<CMS::Movie>> FindMovie(const std::string& id) const;
 
     Platform::Task<> PlayMovieRoutine(std::string id, std::uint64_t generation);

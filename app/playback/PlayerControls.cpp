@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/flow/AppState.h"
+#include "app/screens/ScreenServices.h"
 #include "app/playback/PlaybackPage.h"
 #include "app/screens/Tiles.h"
 #include "platform/engine/Input.h"
@@ -294,7 +294,7 @@ void PlaybackPage::OnVolumeSliderDrag() {
 void PlaybackPage::Update() {
     if (BackKeyPressedWhileOpen(*this)) {
         window()->Close();
-        if (AppState::DefaultWindow != nullptr) AppState::DefaultWindow->Open();
+        if (Window* back = ReturnWindow()) back->Open();
         StopVideo();
     }
     // A closed window's object stays active, so a hidden screen would still hear keys and count ad time.

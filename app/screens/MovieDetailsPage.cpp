@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/flow/AppManager.h"
 #include "app/screens/HomePage.h"
 #include "app/screens/PageSupport.h"
 #include "platform/services/Analytics.h"
@@ -89,18 +88,20 @@ void MovieDetailsPage::PlayPreview() {
 
 void MovieDetailsPage::ToggleBookmark(bool value) {
     const std::string id = state().ID.value_or("");
-    if (value) {
-        AppManager::bookmarks().Add(id);
-    } else {
-        AppManager::bookmarks().Remove(id);
+    if (Bookmarks* store = BookmarkStore(scene())) {
+        if (value) {
+            store->Add(id);
+        } else {
+            store->Remove(id);
+        }
     }
     StartCoroutine([this, value] { return ShowBookmarkNotice(value); });
 }
 
 Task<> MovieDetailsPage::ShowBookmarkNotice(bool added) {
     if (popup == nullptr) co_return;
-    co_await popup->Show("My List",
-                         added ? "This movie has been added to My List." : "This movie has been removed from My List.", 2);
+    co_await popup->Show(
+        "My List", added ? "This movie has been added to My List." : "This movie has been removed from My List.", 2);
 }
 
 void MovieDetailsPage::Update() {
@@ -143,7 +144,7 @@ bool SharesCast(const std::vector<std::string>& cast, const Entity<Movie>& other
 void MovieDetailsPage::Render() {
     const std::string id = state().ID.value_or("");
     Analytics::NewDesignEvent("see_movie_details:" + id);
-    const ContentService* catalogue = LoadedCatalogue();
+    const ContentService* catalogue = LoadedCatalogue(scene());
     if (catalogue == nullptr) return;
     const auto& movies = catalogue->Movies();
     const auto found = std::find_if(movies.begin(), movies.end(), [&](const auto& m) { return m.id == id; });
@@ -151,7 +152,8 @@ void MovieDetailsPage::Render() {
     const Movie& movie = *found->data;
 
     ignoreToggle = true;
-    toggle->SetIsOn(AppManager::bookmarks().Has(id));
+    const Bookmarks* store = BookmarkStore(scene());
+    toggle->SetIsOn(store != nullptr && store->Has(id));
     ignoreToggle = false;
 
     previewButton->SetActive(!TextOf(movie.trailerUrl).empty());

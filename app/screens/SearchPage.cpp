@@ -58,7 +58,7 @@ void SearchPage::Awake() {
 }
 
 void SearchPage::RunSearch(const std::string& query) {
-    const ContentService* catalogue = LoadedCatalogue();
+    const ContentService* catalogue = LoadedCatalogue(scene());
     if (catalogue == nullptr) return;
     LegacySearchOutcome outcome = RunLegacySearch(query, *catalogue);
     if (!outcome.searched) return;

@@ -85,7 +85,7 @@ void SearchPage2::Update() {
 
 void SearchPage2::RunSearch() {
     ModifyState([](SearchPage2State& s) { s.nameResults.clear(); });
-    const ContentService* catalogue = LoadedCatalogue();
+    const ContentService* catalogue = LoadedCatalogue(scene());
     if (catalogue == nullptr) return;
     if (!index_) index_.emplace(*catalogue);
     SearchOutcome outcome = Flickvane::App::RunSearch(inputField->text, *index_);

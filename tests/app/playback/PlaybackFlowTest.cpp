@@ -91,7 +91,7 @@ TEST(PlaybackFlow, TheExitControlReturnsAndSendsTheShareWatched) {
         EXPECT_EQ(EventValue("stop_video:" + c.kind + ":normm1"), c.percent);
         EXPECT_FALSE(v.page.window()->IsOpen());
         EXPECT_TRUE(v.details.IsOpen()) << "the window playback was started from";
-        EXPECT_EQ(AppState::DefaultWindow, v.home.window()) << "the next return goes home";
+        EXPECT_EQ(v.services.returnWindow, v.home.window()) << "the next return goes home";
         EXPECT_FALSE(v.player.IsPlaying());
         EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
         EXPECT_FALSE(Screen::fullScreen());
@@ -106,7 +106,7 @@ TEST(PlaybackFlow, TheBackKeyReturnsWithoutStopEvents) {
     v.Press(KeyCode::Escape);
     EXPECT_FALSE(v.page.window()->IsOpen());
     EXPECT_TRUE(v.details.IsOpen());
-    EXPECT_EQ(AppState::DefaultWindow, &v.details) << "the return window stays";
+    EXPECT_EQ(v.services.returnWindow, &v.details) << "the return window stays";
     EXPECT_FALSE(v.player.IsPlaying());
     EXPECT_FALSE(AnyEventStartingWith("stop_video:"));
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);

@@ -93,14 +93,14 @@ TEST(Screens, BookmarksFollowCatalogueOrderAndRefreshOnOpening) {
     s.host.RunFrames(1);
     s.bookmarks.ShowBookmarkedMovies();
     EXPECT_TRUE(s.bookmarks.empty->activeSelf());
-    AppManager::bookmarks().Add("c");
-    AppManager::bookmarks().Add("gone");
-    AppManager::bookmarks().Add("a");
+    s.store.Add("c");
+    s.store.Add("gone");
+    s.store.Add("a");
     s.bookmarks.window()->Open();
     EXPECT_EQ(TileTexts<MovieTile>(*s.bookmarks.container), (std::vector<std::string>{"Alpha", "Gamma"}));
     EXPECT_FALSE(s.bookmarks.empty->activeSelf());
-    AppManager::bookmarks().Remove("a");
-    AppManager::bookmarks().Remove("c");
+    s.store.Remove("a");
+    s.store.Remove("c");
     s.home.window()->Open();
     s.bookmarks.window()->Open();
     EXPECT_TRUE(TileTexts<MovieTile>(*s.bookmarks.container).empty()) << "only an unknown id is left";
@@ -115,7 +115,7 @@ TEST(Screens, DetailsRenderTheMovie) {
     };
     for (int i = 0; i < 8; ++i) movies.push_back({"r" + std::to_string(i), "Related " + std::to_string(i), {}, {"p2"}});
     s.Load(movies, {MakePerson("p1", "Ada Vale"), MakePerson("p2", "Bo Lind"), MakePerson("d1", "Dee Rex")});
-    AppManager::bookmarks().Add("m");
+    s.store.Add("m");
     s.details.SetState(MovieDetailsPageModel{{"m"}});
     EXPECT_EQ(s.details.title->text, "Main");
     EXPECT_EQ(s.details.year->text, "") << "a year without a value";
@@ -125,7 +125,7 @@ TEST(Screens, DetailsRenderTheMovie) {
     EXPECT_FALSE(s.details.previewButton->activeSelf()) << "an empty trailer URL hides the button";
     EXPECT_EQ(s.details.trivia->text, "only fact");
     EXPECT_TRUE(s.details.toggle->isOn());
-    EXPECT_TRUE(AppManager::bookmarks().Has("m")) << "setting the toggle from the store changes nothing";
+    EXPECT_TRUE(s.store.Has("m")) << "setting the toggle from the store changes nothing";
     EXPECT_EQ(s.notice.shownCount(), 0);
     EXPECT_EQ(TileTexts<MovieTile>(*s.details.moreLikeThisContainer),
               (std::vector<std::string>{"Related 0", "Related 1", "Related 2", "Related 3", "Related 4", "Related 5"}));
@@ -174,11 +174,11 @@ TEST(Screens, DetailsToggleAndBackKeyHistory) {
     };
     open("a");
     s.details.toggle->SetIsOn(true);
-    EXPECT_TRUE(AppManager::bookmarks().Has("a"));
+    EXPECT_TRUE(s.store.Has("a"));
     ASSERT_EQ(s.notice.shownCount(), 1);
     EXPECT_EQ(s.notice.current()->body, "This movie has been added to My List.");
     s.details.toggle->SetIsOn(false);
-    EXPECT_FALSE(AppManager::bookmarks().Has("a"));
+    EXPECT_FALSE(s.store.Has("a"));
     EXPECT_EQ(s.notice.current()->body, "This movie has been removed from My List.");
 
     open("b");
