@@ -83,12 +83,12 @@ TEST(Flow, TileTapsOpenTheDetailsAndGrowItsHistory) {
     EXPECT_TRUE(details.window()->IsOpen());
     EXPECT_FALSE(s.app->home->window()->IsOpen());
     EXPECT_EQ(details.state().ID, tile.state().ID);
-    EXPECT_EQ(details.title->text, tile.text->text);
+    EXPECT_EQ(details.widgets.title->text, tile.text->text);
     EXPECT_EQ(Analytics::Events().back().id, "see_movie_details:" + *tile.state().ID);
     ASSERT_EQ(details.history.size(), 1u);
 
     AppState::DefaultWindow = details.window();
-    auto related = ListView<MovieTileState>::For(*details.moreLikeThisContainer).Items();
+    auto related = ListView<MovieTileState>::For(*details.widgets.moreLikeThisContainer).Items();
     ASSERT_FALSE(related.empty());
     related[0]->gameObject().GetComponent<Button>()->Click();
     EXPECT_EQ(details.history.size(), 2u);
