@@ -260,7 +260,7 @@ std::optional<Entity<Movie>> PlaybackPage::FindMovie(const std::string& id) cons
             if (movie.id == id) return movie;
         }
     }
-    Log::Info("No published movie has the id " + id);
+    Log::Error("No published movie has the id " + id);
     return std::nullopt;
 }
 
@@ -379,6 +379,9 @@ void PlaybackPage::SetSubtitles(const std::string& code, const std::string& labe
 
 Task<> PlaybackPage::SetSubtitlesRoutine(std::string code, std::string label) {
     if (!currentMovie) co_return;
+    // The latest choice wins: a download of an earlier one is stopped, and never loads when it ends late.
+    const std::uint64_t choice = ++captionChoice_;
+    if (captionDownloadRunning_) downloader.Cancel(true);
     if (subtitleButtonListParent != nullptr) subtitleButtonListParent->SetActive(false);
     if (code == DisableCode) {
         DisableSubtitles();
@@ -391,17 +394,24 @@ Task<> PlaybackPage::SetSubtitlesRoutine(std::string code, std::string label) {
         Log::Error("Captions are not loaded: the movie id is not a safe file name.");
         co_return;
     }
+    const std::function<bool()> earlierStopped = [this] { return !captionDownloadRunning_; };
+    co_await WaitUntilAwaiter(&earlierStopped);
+    if (choice != captionChoice_) co_return;  // a later choice came while the earlier download stopped
+
     const std::uint64_t generation = playGeneration_;
     std::exception_ptr failure;
     try {
         const std::filesystem::path folder = std::filesystem::path(Application::persistentDataPath()) / "temp";
         const std::string url = CaptionFileUrl(*currentMovie, code);
         std::filesystem::create_directories(folder);
+        captionDownloadRunning_ = true;
         const FileDownloader::CompletionResult result =
             co_await downloader.Download(url, (folder / (id + ".vtt")).string());
+        captionDownloadRunning_ = false;
         if (result == FileDownloader::CompletionResult::Cancelled) co_return;
-        // The captions of a movie that is no longer playing stay on disk but out of the player.
-        if (generation != playGeneration_) co_return;
+        // The captions of a movie that is no longer playing, or of a language no longer chosen, stay on disk
+        // but out of the player.
+        if (generation != playGeneration_ || choice != captionChoice_) co_return;
         VttSrtConverter::Core::WebvttSubripConverter::ConvertToSubrip(folder / (id + ".vtt"), folder);
         const std::string subrip = std::filesystem::absolute(folder / (id + ".srt")).string();
         if (!EnableSubtitles(subrip)) throw std::runtime_error("The player could not load the subtitles " + subrip);
@@ -409,6 +419,7 @@ Task<> PlaybackPage::SetSubtitlesRoutine(std::string code, std::string label) {
     } catch (const OperationCanceledException&) {
         throw;  // the screen is gone
     } catch (...) {
+        captionDownloadRunning_ = false;
         failure = std::current_exception();
     }
     if (failure) Log::Error("Error download subtitle VTT. " + Log::Describe(failure));

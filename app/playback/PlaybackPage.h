@@ -320,6 +320,9 @@ private:
 
     // Counts the starts of movies and trailers: late results of an earlier one are dropped.
     std::uint64_t playGeneration_ = 0;
+    // Counts the caption choices: a download for an earlier choice never loads.
+    std::uint64_t captionChoice_ = 0;
+    bool captionDownloadRunning_ = false;
     // Counts the ad sequences and their abandonments: a step of a sequence that is no longer current stops.
     std::uint64_t adSequence_ = 0;
     std::uint64_t shownSequence_ = 0;

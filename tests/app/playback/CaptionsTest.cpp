@@ -128,12 +128,11 @@ TEST(Captions, TheMenuOffersTheFoundLanguagesInOrderThenDisable) {
 
 TEST(Captions, AChosenLanguageIsDownloadedConvertedAndLoaded) {
     LoopbackServer server;
-    server.Route("GET", "/m1/captions/SP.vtt",
-                 {.dynamic = [&server](const LoopbackServer::RecordedRequest&) {
-                      // The probe answers at once; the download takes a moment, so that a second choice meets it.
-                      const bool probe = server.RequestCount("/m1/captions/SP.vtt") <= 1;
-                      return Reply{.body = kVtt, .delay = std::chrono::milliseconds(probe ? 0 : 200)};
-                  }});
+    server.Route("GET", "/m1/captions/SP.vtt", {.dynamic = [&server](const LoopbackServer::RecordedRequest&) {
+                     // The probe answers at once; the download takes a moment, so that a second choice meets it.
+                     const bool probe = server.RequestCount("/m1/captions/SP.vtt") <= 1;
+                     return Reply{.body = kVtt, .delay = std::chrono::milliseconds(probe ? 0 : 200)};
+                 }});
     Viewing v(kFrame, kPacing);
     v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
     v.Watch("m1");
@@ -144,9 +143,6 @@ TEST(Captions, AChosenLanguageIsDownloadedConvertedAndLoaded) {
     EXPECT_TRUE(v.page.subtitleButtonListParent->activeSelf());
     v.ChooseCaption("Spanish");
     EXPECT_FALSE(v.page.subtitleButtonListParent->activeSelf());
-    v.ChooseCaption("Spanish");
-    EXPECT_TRUE(v.log->Contains("Error download subtitle VTT. Already downloading a file"))
-        << "the one downloader refuses a second download; the first goes on";
 
     ASSERT_TRUE(v.RunUntil([&] { return v.page.subtitleButtonText->text == "CC: Spanish"; }));
     EXPECT_EQ(ReadFile(v.Temp("m1.vtt")), kVtt);
@@ -162,6 +158,40 @@ TEST(Captions, AChosenLanguageIsDownloadedConvertedAndLoaded) {
     EXPECT_EQ(switchedOff, 1);
 }
 
+TEST(Captions, ALateDownloadNeverOverridesALaterChoice) {
+    const std::string englishVtt = "WEBVTT\n\n00:00:01.000 --> 00:00:04.000\nHello\n\n";
+    const std::string englishSrt = "1\n00:00:01,000 --> 00:00:04,000\nHello\n\n";
+    struct Case {
+        const char* later;
+        std::string label;
+        std::optional<std::string> loaded;
+    };
+    const Case cases[] = {{"Disable", "CC", std::nullopt}, {"English", "CC: English", englishSrt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.later);
+        LoopbackServer server;
+        server.Route("GET", "/m1/captions/EN.vtt", {.body = englishVtt});
+        server.Route("GET", "/m1/captions/SP.vtt", {.dynamic = [&server](const LoopbackServer::RecordedRequest&) {
+                         const bool probe = server.RequestCount("/m1/captions/SP.vtt") <= 1;
+                         return Reply{.body = kVtt, .delay = std::chrono::milliseconds(probe ? 0 : 300)};
+                     }});
+        Viewing v(kFrame, kPacing);
+        v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
+        v.Watch("m1");
+        SettleProbes(v, server, "/m1/captions/PT.vtt");
+        v.ChooseCaption("Spanish");
+        ASSERT_TRUE(v.RunUntil([&] { return server.RequestCount("/m1/captions/SP.vtt") == 2; }));
+        v.ChooseCaption(c.later);
+        v.host.RunFrames(300);  // well past the Spanish file's arrival
+        EXPECT_EQ(v.page.subtitleButtonText->text, c.label);
+        EXPECT_EQ(v.player.subtitlePath.has_value(), c.loaded.has_value());
+        if (c.loaded) {
+            EXPECT_EQ(v.player.subtitleText, *c.loaded);
+        }
+        EXPECT_FALSE(v.Logged("Error download subtitle VTT.")) << ::testing::PrintToString(v.log->Texts());
+    }
+}
+
 TEST(Captions, AFailedDownloadOrConversionOnlyLogs) {
     struct Case {
         const char* name;
@@ -170,16 +200,16 @@ TEST(Captions, AFailedDownloadOrConversionOnlyLogs) {
     };
     const Case cases[] = {
         {"an error status", {.status = 404}, "Error download subtitle VTT. The remote server returned an error: (404)"},
-        {"a file that does not convert", {.body = "WEBVTT\n\n00:00:01.000 --> 00:00:02.000"},
+        {"a file that does not convert",
+         {.body = "WEBVTT\n\n00:00:01.000 --> 00:00:02.000"},
          "Error download subtitle VTT. Invalid file: Found timecode without caption"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackServer server;
-        server.Route("GET", "/m1/captions/EN.vtt",
-                     {.dynamic = [&server, &c](const LoopbackServer::RecordedRequest&) {
-                          return server.RequestCount("/m1/captions/EN.vtt") <= 1 ? Reply{.body = kVtt} : c.download;
-                      }});
+        server.Route("GET", "/m1/captions/EN.vtt", {.dynamic = [&server, &c](const LoopbackServer::RecordedRequest&) {
+                         return server.RequestCount("/m1/captions/EN.vtt") <= 1 ? Reply{.body = kVtt} : c.download;
+                     }});
         Viewing v(kFrame, kPacing);
         v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
         v.Watch("m1");

@@ -50,9 +50,16 @@ TEST(PlaybackFlow, MoviesAndTrailersStartWithTheirEventsTitlesAndStreams) {
     v.page.PlayMovie("m1");
     EXPECT_EQ(v.page.adCount, 0) << "a movie starts its own ad count";
 
+    v.log->Clear();
     v.page.PlayMovie("gone");
-    EXPECT_TRUE(v.log->Contains("No published movie has the id gone"));
+    v.page.PlayPreview("gone");
     EXPECT_FALSE(v.player.IsPlaying()) << "nothing plays under an unknown movie's name";
+    const auto entries = v.log->Entries();
+    ASSERT_EQ(entries.size(), 2u) << "one line for each start of an unknown movie";
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.kind, LogKind::Error);
+        EXPECT_EQ(entry.text, "No published movie has the id gone");
+    }
 }
 
 TEST(PlaybackFlow, TheExitControlReturnsAndSendsTheShareWatched) {
