@@ -365,6 +365,17 @@ TEST_F(ThumbnailCacheTest, AWidgetThatLetsGoOrIsDestroyedWhileLoadingIsNotEntere
     EXPECT_EQ(d.answers(), 1);
     EXPECT_EQ(*UsersOf(server.Url("/c.png")), ThumbnailCache::Users{});
     EXPECT_EQ(cache->freed(), (std::vector<Key>{{server.Url("/b.png"), None}, {server.Url("/c.png"), None}}));
+
+    // Above the limit, a load that ends with nobody asking evicts at once: the oldest unused sprite goes first.
+    cache->maxResourceCount = 2;
+    server.Route("GET", "/d.png", Reply{.body = TestImages::Png(2, 2)});
+    Asker e;
+    Ask(server.Url("/d.png"), &leaves, e);
+    cache->Free(server.Url("/d.png"), None, &leaves, nullptr, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return e.answers() == 2; }));
+    EXPECT_EQ(cache->resources().size(), 2u);
+    EXPECT_EQ(cache->resources().count(Key{server.Url("/a.png"), None}), 1u) << "a sprite in use stays";
+    EXPECT_EQ(cache->freed(), (std::vector<Key>{{server.Url("/d.png"), None}}));
 }
 
 TEST_F(ThumbnailCacheTest, EmptyAndUnknownLocations) {

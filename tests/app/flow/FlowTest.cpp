@@ -191,6 +191,18 @@ TEST(Flow, AskToQuitIsConsumedAndOtherEventsPassOn) {
     EXPECT_TRUE(s.host->QuitRequested());
 }
 
+TEST(Connectivity, TheAppSceneProbesAndAnnounces) {
+    std::vector<bool> results;
+    const auto token = InternetConectivity::Changed.Subscribe([&](bool up) { results.push_back(up); });
+    StartedApp s;
+    ASSERT_NE(InternetConectivity::instance, nullptr);
+    EXPECT_EQ(&InternetConectivity::instance->scene(), &s.host->scene());
+    EXPECT_TRUE(s.host->RunUntil([&] { return results.size() >= 2; }, 2000)) << "a probe every 2 s of game time";
+    InternetConectivity::Changed.Unsubscribe(token);
+    EXPECT_EQ(results.front(), true);
+    EXPECT_GE(s.server.RequestCount("/cdn/home.json"), 2);
+}
+
 TEST(Connectivity, ProbesEveryTwoSecondsWithOneInFlight) {
     LoopbackServer server;
     server.Route("GET", "/white.png", LoopbackServer::Reply{.body = "png"});
