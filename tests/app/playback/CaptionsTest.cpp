@@ -27,7 +27,7 @@ constexpr double kPacing = 0.002;
 void SettleProbes(Viewing& v, const LoopbackServer& server, const std::string& lastProbe, bool offered = true) {
     ASSERT_TRUE(v.RunUntil([&] { return server.RequestCount(lastProbe) >= 1; }));
     if (offered) {
-        ASSERT_TRUE(v.RunUntil([&] { return v.page.subtitleButton2->activeSelf(); }));
+        ASSERT_TRUE(v.RunUntil([&] { return v.page.captions.subtitleButton2->activeSelf(); }));
     } else {
         v.host.RunFrames(100);
     }
@@ -110,15 +110,15 @@ TEST(Captions, TheMenuOffersTheFoundLanguagesInOrderThenDisable) {
         int switchedOff = 0;
         v.page.OnDisableSubtitles.Subscribe([&] { ++switchedOff; });
         v.Watch("m1");
-        EXPECT_FALSE(v.page.subtitleButton2->activeSelf()) << "hidden while probing";
+        EXPECT_FALSE(v.page.captions.subtitleButton2->activeSelf()) << "hidden while probing";
         const bool offered = !c.entries.empty();
         SettleProbes(v, server, "/m1/captions/PT.vtt", offered);
 
         EXPECT_EQ(v.Entries(), c.entries);
-        EXPECT_EQ(v.page.subtitleButton2->activeSelf(), offered);
-        EXPECT_FALSE(v.page.subtitleButtonListParent->activeSelf());
+        EXPECT_EQ(v.page.captions.subtitleButton2->activeSelf(), offered);
+        EXPECT_FALSE(v.page.captions.subtitleButtonListParent->activeSelf());
         EXPECT_EQ(switchedOff, offered ? 1 : 0) << "captions start switched off";
-        EXPECT_EQ(v.page.subtitleButtonText->text, "CC");
+        EXPECT_EQ(v.page.captions.subtitleButtonText->text, "CC");
         EXPECT_FALSE(v.player.subtitlePath.has_value());
         std::vector<std::string> probed;
         for (const auto& request : server.Requests()) probed.push_back(request.method + " " + request.path);
@@ -139,12 +139,12 @@ TEST(Captions, AChosenLanguageIsDownloadedConvertedAndLoaded) {
     SettleProbes(v, server, "/m1/captions/PT.vtt");
     ASSERT_EQ(v.Entries(), (Labels{"Spanish", "Disable"}));
 
-    v.page.subtitleButton2->GetComponent<Button>()->Click();
-    EXPECT_TRUE(v.page.subtitleButtonListParent->activeSelf());
+    v.page.captions.subtitleButton2->GetComponent<Button>()->Click();
+    EXPECT_TRUE(v.page.captions.subtitleButtonListParent->activeSelf());
     v.ChooseCaption("Spanish");
-    EXPECT_FALSE(v.page.subtitleButtonListParent->activeSelf());
+    EXPECT_FALSE(v.page.captions.subtitleButtonListParent->activeSelf());
 
-    ASSERT_TRUE(v.RunUntil([&] { return v.page.subtitleButtonText->text == "CC: Spanish"; }));
+    ASSERT_TRUE(v.RunUntil([&] { return v.page.captions.subtitleButtonText->text == "CC: Spanish"; }));
     EXPECT_EQ(ReadFile(v.Temp("m1.vtt")), kVtt);
     EXPECT_EQ(ReadFile(v.Temp("m1.srt")), kSrt);
     EXPECT_EQ(v.player.subtitlePath, std::filesystem::absolute(v.Temp("m1.srt")).string());
@@ -153,7 +153,7 @@ TEST(Captions, AChosenLanguageIsDownloadedConvertedAndLoaded) {
     int switchedOff = 0;
     v.page.OnDisableSubtitles.Subscribe([&] { ++switchedOff; });
     v.ChooseCaption("Disable");
-    EXPECT_EQ(v.page.subtitleButtonText->text, "CC");
+    EXPECT_EQ(v.page.captions.subtitleButtonText->text, "CC");
     EXPECT_FALSE(v.player.subtitlePath.has_value());
     EXPECT_EQ(switchedOff, 1);
 }
@@ -183,7 +183,7 @@ TEST(Captions, ALateDownloadNeverOverridesALaterChoice) {
         ASSERT_TRUE(v.RunUntil([&] { return server.RequestCount("/m1/captions/SP.vtt") == 2; }));
         v.ChooseCaption(c.later);
         v.host.RunFrames(300);  // well past the Spanish file's arrival
-        EXPECT_EQ(v.page.subtitleButtonText->text, c.label);
+        EXPECT_EQ(v.page.captions.subtitleButtonText->text, c.label);
         EXPECT_EQ(v.player.subtitlePath.has_value(), c.loaded.has_value());
         if (c.loaded) {
             EXPECT_EQ(v.player.subtitleText, *c.loaded);
@@ -216,7 +216,7 @@ TEST(Captions, AFailedDownloadOrConversionOnlyLogs) {
         SettleProbes(v, server, "/m1/captions/PT.vtt");
         v.ChooseCaption("English");
         ASSERT_TRUE(v.RunUntil([&] { return v.Logged(c.logged); })) << ::testing::PrintToString(v.log->Texts());
-        EXPECT_EQ(v.page.subtitleButtonText->text, "CC");
+        EXPECT_EQ(v.page.captions.subtitleButtonText->text, "CC");
         EXPECT_FALSE(v.player.subtitlePath.has_value());
         EXPECT_FALSE(std::filesystem::exists(v.Temp("m1.srt")));
     }
@@ -248,7 +248,7 @@ TEST(Captions, LateProbesOfAnEarlierMovieDoNotFillTheMenu) {
         }
         v.host.RunFrames(200);  // longer than the earlier movie's probe takes to answer
         EXPECT_TRUE(v.Entries().empty());
-        EXPECT_FALSE(v.page.subtitleButton2->activeSelf());
+        EXPECT_FALSE(v.page.captions.subtitleButton2->activeSelf());
         EXPECT_EQ(server.RequestCount("/m1/captions/SP.vtt"), 0) << "the earlier movie stops probing";
     }
 }
@@ -284,7 +284,7 @@ TEST(Captions, AMovieIdThatIsNoSafeFileNameGetsNoCaptionFiles) {
     v.host.RunFrames(50);
     EXPECT_TRUE(v.log->Contains("Captions are not loaded: the movie id is not a safe file name."));
     EXPECT_TRUE(server.Requests().empty());
-    EXPECT_FALSE(v.page.subtitleButton2->activeSelf());
+    EXPECT_FALSE(v.page.captions.subtitleButton2->activeSelf());
     EXPECT_FALSE(std::filesystem::exists(v.folder / "temp"));
     EXPECT_TRUE(v.player.IsPlaying()) << "the movie itself plays";
 }

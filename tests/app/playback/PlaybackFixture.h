@@ -115,9 +115,10 @@ struct Viewing {
     Flickvane::App::HomePage& home = Flickvane::App::HomePage::Create(scene, nullptr);
     Platform::Window& details = scene.CreateObject("Details").AddComponent<Platform::Window>();
     Flickvane::App::PlaybackPage& page = Flickvane::App::PlaybackPage::Create(scene, nullptr);
-    Platform::HeadlessVideoPlayer& player = dynamic_cast<Platform::HeadlessVideoPlayer&>(*page._mediaPlayer);
-    Platform::HeadlessVideoPlayer& preview = dynamic_cast<Platform::HeadlessVideoPlayer&>(*page._thumbnailMediaPlayer);
-    Platform::OverlayManager& overlay = *page._overlayManager;
+    Platform::HeadlessVideoPlayer& player = dynamic_cast<Platform::HeadlessVideoPlayer&>(*page.controls._mediaPlayer);
+    Platform::HeadlessVideoPlayer& preview =
+        dynamic_cast<Platform::HeadlessVideoPlayer&>(*page.controls._thumbnailMediaPlayer);
+    Platform::OverlayManager& overlay = *page.controls._overlayManager;
 
     // Ads tests use frames of half a second, whose sums are exact.
     explicit Viewing(double frameSeconds = 0.1, double pacingSeconds = 0)
@@ -168,7 +169,8 @@ struct Viewing {
     std::vector<std::string> Entries() const {
         std::vector<std::string> labels;
         for (auto* item :
-             Platform::ListView<Flickvane::App::SubtitleButtonState>::For(*page.subtitleButtonContainer).Items()) {
+             Platform::ListView<Flickvane::App::SubtitleButtonState>::For(*page.captions.subtitleButtonContainer)
+                 .Items()) {
             labels.push_back(static_cast<Flickvane::App::SubtitleButton*>(item)->text->text);
         }
         return labels;
@@ -176,7 +178,8 @@ struct Viewing {
 
     void ChooseCaption(const std::string& label) {
         for (auto* item :
-             Platform::ListView<Flickvane::App::SubtitleButtonState>::For(*page.subtitleButtonContainer).Items()) {
+             Platform::ListView<Flickvane::App::SubtitleButtonState>::For(*page.captions.subtitleButtonContainer)
+                 .Items()) {
             if (item->state().Label == label) item->gameObject().GetComponent<Platform::Button>()->Click();
         }
     }
