@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -207,6 +208,7 @@ private:
 // each once: the step from a found person to its movies then costs only what it finds.
 class MoviesByPerson {
 public:
+    MoviesByPerson() = default;
     // `ids(movie)` gives the id numbers in one movie's list.
     template <class Ids>
     MoviesByPerson(std::size_t idCount, std::size_t movieCount, Ids ids) : starts_(idCount + 1, 0) {
@@ -335,8 +337,50 @@ struct SearchIndex::Data {
 
     std::shared_ptr<const MovieIdNumbers> movieIds;
 
+    // The parts are independent and each is bound by the wait for catalogue records in memory, so they are
+    // built side by side: on one thread, the index of a large catalogue took several times as long.
     Data(const std::vector<MovieEntity>& movieList, const std::vector<PersonEntity>& personList)
-        : Data(movieList, personList, NumberIds(personList)) {}
+        : movies(&movieList),
+          persons(&personList),
+          titles(movieList.size()),
+          keywords(movieList.size()),
+          genres(movieList.size()),
+          synopses(movieList.size()),
+          names(personList.size()) {
+        // Below a few thousand movies, starting the threads costs more than they save.
+        const auto policy = movieList.size() >= 4000 ? std::launch::async : std::launch::deferred;
+        PeopleNumbers numbers = NumberIds(personList);
+        idCount = numbers.numberOfId.size();
+        auto directedPart = std::async(policy, [&] { return ByPerson<&CMS::Movie::directors>(movieList, numbers); });
+        auto actedPart = std::async(policy, [&] { return ByPerson<&CMS::Movie::cast>(movieList, numbers); });
+        auto movieIdsPart = std::async(policy, [&] { return NumberMovieIds(movieList); });
+        auto namesPart = std::async(policy, [&] {
+            for (const PersonEntity& person : personList) {
+                Platform::AppendLower(PersonName(person), names.buffer());
+                names.EndEntry();
+            }
+        });
+        auto synopsesPart = std::async(policy, [&] {
+            for (const MovieEntity& movie : movieList) {
+                synopses.buffer() += SynopsisText(movie);
+                synopses.EndEntry();
+            }
+        });
+        for (const MovieEntity& movie : movieList) {
+            Platform::AppendLower(TitleText(movie), titles.buffer());
+            titles.EndEntry();
+            AppendJoined(FieldList<&CMS::Movie::keywords>(movie), keywords.buffer());
+            keywords.EndEntry();
+            AppendJoined(FieldList<&CMS::Movie::genres>(movie), genres.buffer());
+            genres.EndEntry();
+        }
+        directed = directedPart.get();
+        acted = actedPart.get();
+        movieIds = movieIdsPart.get();
+        namesPart.get();
+        synopsesPart.get();
+        idNumberOfPerson = std::move(numbers.ofPerson);
+    }
 
 private:
     struct PeopleNumbers {
@@ -384,35 +428,6 @@ private:
         for (const MovieEntity& movie : movieList) numbers->numberOfMovie.push_back(numbering.Add(IdText(movie)));
         numbers->idCount = numbering.size();
         return numbers;
-    }
-
-    Data(const std::vector<MovieEntity>& movieList, const std::vector<PersonEntity>& personList, PeopleNumbers numbers)
-        : movies(&movieList),
-          persons(&personList),
-          titles(movieList.size()),
-          keywords(movieList.size()),
-          genres(movieList.size()),
-          synopses(movieList.size()),
-          names(personList.size()),
-          idNumberOfPerson(std::move(numbers.ofPerson)),
-          idCount(numbers.numberOfId.size()),
-          directed(ByPerson<&CMS::Movie::directors>(movieList, numbers)),
-          acted(ByPerson<&CMS::Movie::cast>(movieList, numbers)),
-          movieIds(NumberMovieIds(movieList)) {
-        for (const PersonEntity& person : personList) {
-            Platform::AppendLower(PersonName(person), names.buffer());
-            names.EndEntry();
-        }
-        for (const MovieEntity& movie : movieList) {
-            Platform::AppendLower(TitleText(movie), titles.buffer());
-            titles.EndEntry();
-            AppendJoined(FieldList<&CMS::Movie::keywords>(movie), keywords.buffer());
-            keywords.EndEntry();
-            AppendJoined(FieldList<&CMS::Movie::genres>(movie), genres.buffer());
-            genres.EndEntry();
-            synopses.buffer() += SynopsisText(movie);
-            synopses.EndEntry();
-        }
     }
 };
 
