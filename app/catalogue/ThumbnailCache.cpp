@@ -283,7 +283,7 @@ void ThumbnailCache::Complete(const Key& key, const std::shared_ptr<Texture>& te
 }
 
 void ThumbnailCache::Fail(const Key& key, const std::exception_ptr& error) {
-    Log::Info("Failed " + key.path);
+    Log::Info("Failed " + key.path + ": " + Log::Describe(error));
     std::vector<Request> queue = TakeRequests(key);
     for (const Request& request : queue) Answer(request.onFailure, error);
     if (!queue.empty() && !queue.front().instanceAlive.expired()) Answer(queue.front().onFailure, error);

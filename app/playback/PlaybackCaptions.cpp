@@ -31,7 +31,10 @@ void SubtitleButton::OnClick() {
     EmitEvent(ClickedEventId, std::vector<std::string>{state().ID.value_or(""), state().Label});
 }
 
-void SubtitleButton::Render() { text->text = state().Label; }
+void SubtitleButton::Render() {
+    text->text = state().Label;
+    gameObject().name = state().Label;  // each entry its own name, as tiles are named after their text
+}
 
 // ---- The menu ----
 

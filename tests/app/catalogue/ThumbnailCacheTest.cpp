@@ -313,7 +313,11 @@ TEST_F(ThumbnailCacheTest, AFailedLoadAnswersEveryAskerAndALaterAskLoadsAgain) {
         host.RunFrames(3);
         EXPECT_EQ(a.failures, 2) << "the first asker is told twice";
         EXPECT_EQ(b.failures, 1);
-        EXPECT_TRUE(log->Contains("Failed " + url));
+        const std::string failed = "Failed " + url + ": ";
+        const auto entries = log->Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
+            return e.text.starts_with(failed) && e.text.size() > failed.size();
+        })) << "the line says why";
         EXPECT_TRUE(cache->requests().empty());
         EXPECT_FALSE(cache->resources().contains(Key{url, None}));
         EXPECT_EQ(UsersOf(url), nullptr);
