@@ -160,16 +160,16 @@ TEST(ScriptRunner, TapsEveryMenuEntryByNameOrText) {
     ScriptedApp s;
     PlaybackPage& playback = *s.app->playback;
     s.Run("wait-ready\ntap \"Fog Over Kestle Pier\"\ntap Play\n");
-    ASSERT_TRUE(s.host->RunUntil([&] { return playback.subtitleButton2->activeSelf(); }, 3000));
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.captions.subtitleButton2->activeSelf(); }, 3000));
     s.Run("tap Captions\n");
     const std::string menu = s.Dump();
     for (const char* entry : {"English [tap]", "Spanish [tap]", "Portuguese [tap]"})
         EXPECT_TRUE(Has(menu, entry)) << menu;
 
     s.Run("tap Spanish\n");
-    ASSERT_TRUE(s.host->RunUntil([&] { return playback.subtitleButtonText->text == "CC: Spanish"; }, 3000));
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.captions.subtitleButtonText->text == "CC: Spanish"; }, 3000));
     s.Run("tap \"CC: Spanish\"\ntap Portuguese\n");
-    ASSERT_TRUE(s.host->RunUntil([&] { return playback.subtitleButtonText->text == "CC: Portuguese"; }, 3000));
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.captions.subtitleButtonText->text == "CC: Portuguese"; }, 3000));
 }
 
 // The road to an ad: a movie long enough to reach the ad schedule, the ad, and the movie afterwards.
