@@ -1,9 +1,9 @@
 // Fast readers of the catalogue files over simdjson's on-demand API. The structure is walked in document
 // order; a member the records do not name is walked too, so that malformed JSON anywhere is refused.
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 
-#include "app/catalogue/CatalogueFields.h"
+#include "app/records/CatalogueFields.h"
 
 #include <simdjson.h>
 
@@ -277,13 +277,10 @@ void ReadPresent(od::value& v, od::json_type type, V& out) {
 }
 
 template <class E>
-std::vector<E> ReadFile(std::string_view json) {
+std::vector<E> ReadFile(od::parser& parser, simdjson::padded_string_view json) {
     try {
-        // simdjson reads a little past the end of its input, so the text is copied into a padded buffer.
-        const simdjson::padded_string padded(json);
-        od::parser parser;
         od::document document;
-        if (auto error = parser.iterate(padded).get(document)) {
+        if (auto error = parser.iterate(json).get(document)) {
             if (error == simdjson::EMPTY)
                 Fail("empty text");
             FailJson(error);
@@ -305,6 +302,29 @@ std::vector<E> ReadFile(std::string_view json) {
     }
 }
 
+template <class E>
+std::vector<E> ReadFile(std::string_view json) {
+    // simdjson reads a little past the end of its input, so the text is copied into a padded buffer.
+    const simdjson::padded_string padded(json);
+    od::parser parser;
+    return ReadFile<E>(parser, padded);
+}
+
+// Reads `bytes` in place: the reader's padding is appended for the parse (a reallocation only when the
+// buffer has no room left) and taken off again afterwards.
+template <class E>
+std::vector<E> ReadInPlace(od::parser& parser, std::vector<std::uint8_t>& bytes) {
+    const std::size_t length = bytes.size();
+    bytes.resize(length + simdjson::SIMDJSON_PADDING);
+    struct Unpad {
+        std::vector<std::uint8_t>& bytes;
+        std::size_t length;
+        ~Unpad() { bytes.resize(length); }
+    } unpad{bytes, length};
+    return ReadFile<E>(parser, simdjson::padded_string_view(reinterpret_cast<const char*>(bytes.data()), length,
+                                                            bytes.size()));
+}
+
 }  // namespace
 
 std::vector<Entity<Movie>> ReadMovies(std::string_view json) {
@@ -317,6 +337,25 @@ std::vector<Entity<Person>> ReadPersons(std::string_view json) {
 
 std::vector<Home::MovieList> ReadHomeLists(std::string_view json) {
     return ReadFile<Home::MovieList>(json);
+}
+
+struct CatalogueReader::Parser {
+    od::parser parser;
+};
+
+CatalogueReader::CatalogueReader() : parser_(std::make_unique<Parser>()) {}
+CatalogueReader::~CatalogueReader() = default;
+
+std::vector<Entity<Movie>> CatalogueReader::ReadMovies(std::vector<std::uint8_t>& bytes) {
+    return ReadInPlace<Entity<Movie>>(parser_->parser, bytes);
+}
+
+std::vector<Entity<Person>> CatalogueReader::ReadPersons(std::vector<std::uint8_t>& bytes) {
+    return ReadInPlace<Entity<Person>>(parser_->parser, bytes);
+}
+
+std::vector<Home::MovieList> CatalogueReader::ReadHomeLists(std::vector<std::uint8_t>& bytes) {
+    return ReadInPlace<Home::MovieList>(parser_->parser, bytes);
 }
 
 }  // namespace Flickvane::CMS
