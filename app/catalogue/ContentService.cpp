@@ -22,11 +22,9 @@ ContentService::ContentService(std::string moviesFileUrl, std::string personsFil
       _homeFileUrl2(std::move(homeFileUrl2)) {}
 
 void ContentService::SetMovies(std::vector<Entity<Movie>> movies) {
-    std::vector<Entity<Movie>> published;
-    for (auto& movie : movies) {
-        if (movie.status == "Published") published.push_back(std::move(movie));
-    }
-    _movies = std::move(published);
+    // Filtered in place: a second list of the whole catalogue would double the memory at its peak.
+    std::erase_if(movies, [](const Entity<Movie>& movie) { return movie.status != "Published"; });
+    _movies = std::move(movies);
 }
 
 Task<bool> ContentService::Init(Step step) {
@@ -102,6 +100,8 @@ Task<bool> ContentService::InitFile(FileStep step) {
         if (inTime && primary.first) {
             Log::Info(fmt::format("Downloaded {}", step.name));
             Log::Info(step.store(*primary.second, reader));
+            // The race's loser (the time limit) keeps a reference to the body until it ends; the bytes go now.
+            std::vector<std::uint8_t>().swap(*primary.second);
             co_return true;
         }
         // Failed or late. A late primary is cancelled: its answer would be dropped anyway, and it would hold

@@ -26,9 +26,7 @@ struct ReadFailure {
     std::string what;
 };
 
-[[noreturn]] void Fail(std::string what) {
-    throw ReadFailure{{}, std::move(what)};
-}
+[[noreturn]] void Fail(std::string what) { throw ReadFailure{{}, std::move(what)}; }
 
 [[noreturn]] void FailJson(simdjson::error_code error) {
     Fail(std::string("malformed JSON (") + simdjson::error_message(error) + ")");
@@ -41,12 +39,18 @@ inline void Check(simdjson::error_code error) {
 
 const char* TypeName(od::json_type type) {
     switch (type) {
-        case od::json_type::array: return "an array";
-        case od::json_type::object: return "an object";
-        case od::json_type::number: return "a number";
-        case od::json_type::string: return "a string";
-        case od::json_type::boolean: return "a boolean";
-        case od::json_type::null: return "null";
+        case od::json_type::array:
+            return "an array";
+        case od::json_type::object:
+            return "an object";
+        case od::json_type::number:
+            return "a number";
+        case od::json_type::string:
+            return "a string";
+        case od::json_type::boolean:
+            return "a boolean";
+        case od::json_type::null:
+            return "null";
     }
     return "an unknown value";
 }
@@ -116,7 +120,9 @@ void SkipValidated(od::value& v, int depth) {
             Check(v.get_bool().get(flag));
             return;
         }
-        case od::json_type::null: ConsumeNull(v); return;
+        case od::json_type::null:
+            ConsumeNull(v);
+            return;
     }
 }
 
@@ -281,21 +287,24 @@ std::vector<E> ReadFile(od::parser& parser, simdjson::padded_string_view json) {
     try {
         od::document document;
         if (auto error = parser.iterate(json).get(document)) {
-            if (error == simdjson::EMPTY)
-                Fail("empty text");
+            if (error == simdjson::EMPTY) Fail("empty text");
             FailJson(error);
         }
         od::json_type type{};
         Check(document.type().get(type));
-        if (type != od::json_type::array)
-            FailType("an array at the top level", type);
+        if (type != od::json_type::array) FailType("an array at the top level", type);
         od::array array;
         Check(document.get_array().get(array));
         std::vector<E> result;
+        // Counting first (a quick walk over the structure) lets the records be built in place, without the
+        // moves and the doubled memory of a growing vector. A count that fails leaves the error to the read.
+        std::size_t count = 0;
+        if (!array.count_elements().get(count)) result.reserve(count);
+        document.rewind();
+        Check(document.get_array().get(array));
         ReadArray(array, result);
         const char* rest = nullptr;
-        if (!document.current_location().get(rest))
-            Fail("unexpected text after the top-level array");
+        if (!document.current_location().get(rest)) Fail("unexpected text after the top-level array");
         return result;
     } catch (ReadFailure& failure) {
         throw CatalogueFormatError(failure.path.empty() ? failure.what : failure.path + ": " + failure.what);
@@ -321,23 +330,17 @@ std::vector<E> ReadInPlace(od::parser& parser, std::vector<std::uint8_t>& bytes)
         std::size_t length;
         ~Unpad() { bytes.resize(length); }
     } unpad{bytes, length};
-    return ReadFile<E>(parser, simdjson::padded_string_view(reinterpret_cast<const char*>(bytes.data()), length,
-                                                            bytes.size()));
+    return ReadFile<E>(parser,
+                       simdjson::padded_string_view(reinterpret_cast<const char*>(bytes.data()), length, bytes.size()));
 }
 
 }  // namespace
 
-std::vector<Entity<Movie>> ReadMovies(std::string_view json) {
-    return ReadFile<Entity<Movie>>(json);
-}
+std::vector<Entity<Movie>> ReadMovies(std::string_view json) { return ReadFile<Entity<Movie>>(json); }
 
-std::vector<Entity<Person>> ReadPersons(std::string_view json) {
-    return ReadFile<Entity<Person>>(json);
-}
+std::vector<Entity<Person>> ReadPersons(std::string_view json) { return ReadFile<Entity<Person>>(json); }
 
-std::vector<Home::MovieList> ReadHomeLists(std::string_view json) {
-    return ReadFile<Home::MovieList>(json);
-}
+std::vector<Home::MovieList> ReadHomeLists(std::string_view json) { return ReadFile<Home::MovieList>(json); }
 
 struct CatalogueReader::Parser {
     od::parser parser;

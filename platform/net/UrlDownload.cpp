@@ -79,6 +79,14 @@ Task<> UrlDownload::SendWebRequest() {
     HttpRequest request;
     request.url = url_;
     request.idleTimeout = idleTimeout_;
+    // A loop that shuts down first aborts the transfer and ends the download at once, so that nothing waits
+    // on it for ever, even while the transfer thread is held up (a name lookup is not interrupted).
+    stopHook_ = loop_->AddStopHook([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->Abort();
+            self->Finish(std::nullopt, {}, {TransferOutcome::Canceled, {}});
+        }
+    });
     try {
         NetRuntime::Instance().Engine().Start(
             std::move(request), std::make_shared<Receiver>(shared_from_this(), maxBodyBytes_), abort_.get_token());
@@ -94,6 +102,8 @@ Task<> UrlDownload::SendWebRequest() {
 void UrlDownload::Abort() { abort_.request_stop(); }
 
 void UrlDownload::Finish(std::optional<ResponseHead> head, std::vector<std::uint8_t> body, TransferResult result) {
+    if (done_) return;  // ended by the loop's shutdown; the transfer's own outcome came later
+    if (stopHook_) loop_->RemoveStopHook(*stopHook_);
     if (head) {
         responseCode_ = head->status;
         headers_ = std::move(head->headers);

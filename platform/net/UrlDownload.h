@@ -74,6 +74,7 @@ private:
     std::stop_source abort_;
     std::optional<std::size_t> maxBodyBytes_;
     std::optional<std::chrono::seconds> idleTimeout_;
+    std::optional<std::uint64_t> stopHook_;
 };
 
 }  // namespace Platform
