@@ -4,9 +4,11 @@
 Writes a catalogue of --movies movies (the sample catalogue's movies repeated under new ids, so that a
 20,000-movie movies.json is about 32 MB), serves it on 127.0.0.1, and runs each given app binary headless with
 --exit-when-ready, alternating between the binaries run by run so that they share the machine's state. For each
-binary it prints the median wall time to ready (process start to exit) and the median peak resident memory
-(the process's own maxrss). The catalogue is written and served by other processes: a child's maxrss counts
-the memory of the process it was forked from, so this one must stay small. Give two binaries to compare a build before a change with one after it, side by side in one run:
+binary it prints the medians of the app's own time to the catalogue being ready (its "time:content_download"
+event), of the wall time from start to exit (home screen open), and of the peak resident memory (the
+process's own maxrss). The catalogue is written and served by other processes: a child's maxrss counts the
+memory of the process it was forked from, so this one must stay small.
+Give two binaries to compare a build before a change with one after it, side by side in one run:
 
     bench/startup/measure.py --movies 20000 --runs 5 OLD/tools/flickvane build/tools/flickvane
 """
@@ -14,6 +16,7 @@ import argparse
 import copy
 import json
 import os
+import re
 import socket
 import statistics
 import subprocess
@@ -58,14 +61,17 @@ def serve(root: Path):
 
 
 def run_once(binary: str, env: dict, data_dir: str):
+    """(seconds from start to exit, the app's own seconds to the catalogue being ready, peak RSS in MiB)."""
     start = time.monotonic()
     process = subprocess.Popen([binary, "--headless", "--exit-when-ready", "--data-dir", data_dir], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    log = process.stderr.read()
     _, status, usage = os.wait4(process.pid, 0)
     elapsed = time.monotonic() - start
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit(f"{binary} did not get ready (exit status {status})")
-    return elapsed, usage.ru_maxrss / 1024.0  # maxrss is in KiB
+    ready = re.search(r"time:content_download = ([0-9.]+)", log)
+    return elapsed, float(ready.group(1)) if ready else float("nan"), usage.ru_maxrss / 1024.0  # maxrss: KiB
 
 
 def main():
@@ -103,8 +109,9 @@ def main():
     print(f"{args.movies} movies, movies.json {size / 1e6:.1f} MB, {args.runs} runs each (medians)")
     for binary, runs in results.items():
         seconds = statistics.median(r[0] for r in runs)
-        rss = statistics.median(r[1] for r in runs)
-        print(f"  {binary}: ready in {seconds:.3f} s, peak resident {rss:.0f} MiB")
+        ready = statistics.median(r[1] for r in runs)
+        rss = statistics.median(r[2] for r in runs)
+        print(f"  {binary}: catalogue ready at {ready:.3f} s, exited at {seconds:.3f} s, peak resident {rss:.0f} MiB")
 
 
 if __name__ == "__main__":
