@@ -5,7 +5,7 @@ Writes a catalogue of --movies movies (the sample catalogue's movies repeated un
 20,000-movie movies.json is about 32 MB), serves it on 127.0.0.1, and runs each given app binary headless with
 --exit-when-ready, alternating between the binaries run by run so that they share the machine's state. For each
 binary it prints the medians of the app's own time to the catalogue being ready (its "time:content_download"
-event), of the wall time from start to exit (home screen open), and of the peak resident memory (the
+event), of the wall time from start to exit (home screen open), of the CPU time, and of the peak resident memory (the
 process's own maxrss). The catalogue is written and served by other processes: a child's maxrss counts the
 memory of the process it was forked from, so this one must stay small.
 Give two binaries to compare a build before a change with one after it, side by side in one run:
@@ -61,7 +61,8 @@ def serve(root: Path):
 
 
 def run_once(binary: str, env: dict, data_dir: str):
-    """(seconds from start to exit, the app's own seconds to the catalogue being ready, peak RSS in MiB)."""
+    """(seconds from start to exit, the app's own seconds to the catalogue being ready, peak RSS in MiB, CPU
+    seconds). CPU time is what a busy machine disturbs least."""
     start = time.monotonic()
     process = subprocess.Popen([binary, "--headless", "--exit-when-ready", "--data-dir", data_dir], env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -71,7 +72,8 @@ def run_once(binary: str, env: dict, data_dir: str):
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit(f"{binary} did not get ready (exit status {status})")
     ready = re.search(r"time:content_download = ([0-9.]+)", log)
-    return elapsed, float(ready.group(1)) if ready else float("nan"), usage.ru_maxrss / 1024.0  # maxrss: KiB
+    cpu = usage.ru_utime + usage.ru_stime
+    return elapsed, float(ready.group(1)) if ready else float("nan"), usage.ru_maxrss / 1024.0, cpu  # maxrss: KiB
 
 
 def main():
@@ -111,7 +113,9 @@ def main():
         seconds = statistics.median(r[0] for r in runs)
         ready = statistics.median(r[1] for r in runs)
         rss = statistics.median(r[2] for r in runs)
-        print(f"  {binary}: catalogue ready at {ready:.3f} s, exited at {seconds:.3f} s, peak resident {rss:.0f} MiB")
+        cpu = statistics.median(r[3] for r in runs)
+        print(f"  {binary}: catalogue ready at {ready:.3f} s, exited at {seconds:.3f} s, {cpu:.3f} s of CPU, "
+              f"peak resident {rss:.0f} MiB")
 
 
 if __name__ == "__main__":
