@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Flickvane::CMS {
@@ -73,6 +74,37 @@ inline void ConsumeNull(od::value& v) {
 }
 
 void SkipValidated(od::value& v, int depth);
+
+// Reads a string value. One without escapes is taken straight from the input, where it already is its own
+// value (the parser's first pass has validated the UTF-8 and refused raw control characters), so that it is
+// not first written to the parser's string buffer; one with escapes is unescaped by the parser.
+void ReadString(od::value& v, std::string& out) {
+    const std::string_view token = v.raw_json_token();
+    const std::size_t end = token.rfind('"');
+    if (token.size() >= 2 && token.front() == '"' && end > 0) {
+        const std::string_view inner = token.substr(1, end - 1);
+        if (inner.find('\\') == std::string_view::npos) {
+            od::raw_json_string raw;
+            Check(v.get_raw_json_string().get(raw));
+            out.assign(inner);
+            return;
+        }
+    }
+    std::string_view text;
+    Check(v.get_string().get(text));
+    out.assign(text);
+}
+
+// A member's name, straight from the input when it has no escapes (as for strings above).
+std::string_view KeyOf(od::field& field) {
+    const char* start = field.key().raw();
+    const char* quote = static_cast<const char*>(std::memchr(start, '"', std::numeric_limits<std::size_t>::max() >> 1));
+    const std::string_view raw(start, static_cast<std::size_t>(quote - start));
+    if (raw.find('\\') == std::string_view::npos) return raw;
+    std::string_view key;
+    Check(field.unescaped_key().get(key));
+    return key;
+}
 
 void SkipObject(od::object& object, int depth) {
     for (auto result : object) {
@@ -188,8 +220,7 @@ struct RecordReader {
         for (auto result : object) {
             od::field field;
             Check(std::move(result).get(field));
-            std::string_view key;
-            Check(field.unescaped_key().get(key));
+            const std::string_view key = KeyOf(field);
             od::value value = field.value();
             std::size_t index = expected < kNames.size() && kNames[expected] == key ? expected : kNames.size();
             if (index == kNames.size()) {
@@ -247,9 +278,7 @@ void ReadPresent(od::value& v, od::json_type type, V& out) {
     if constexpr (std::is_same_v<V, std::string>) {
         if (type != od::json_type::string) [[unlikely]]
             FailType("a string", type);
-        std::string_view text;
-        Check(v.get_string().get(text));
-        out.assign(text);
+        ReadString(v, out);
     } else if constexpr (std::is_same_v<V, int32_t>) {
         if (type != od::json_type::number) [[unlikely]]
             FailType("an integer", type);

@@ -306,6 +306,8 @@ TEST(CatalogueReader, RefusesMalformedText) {
         {"misspelt literal", File::Persons, R"([{"id":nul}])", "", false},
         {"invalid UTF-8 in a value", File::Persons, "[{\"id\":\"\xff\"}]", "UTF-8", false},
         {"invalid UTF-8 in an unknown member", File::Persons, "[{\"note\":\"\xc3(\"}]", "UTF-8", false},
+        {"raw control character in a value", File::Persons, "[{\"id\":\"a\x01b\"}]", "unescaped", false},
+        {"raw control character in a key", File::Persons, "[{\"i\x01d\":\"a\"}]", "unescaped", false},
         {"malformed unknown member", File::Movies, R"([{"extra":[1 2]}])", "malformed", false},
         {"bad escape in an unknown member", File::Movies, R"([{"extra":"\q"}])", "malformed", false},
         {"deep unknown member", File::Movies, deep, "", false},
