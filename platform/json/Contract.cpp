@@ -41,6 +41,11 @@ void FailParse(const Json::parse_error& error) {
     throw JsonError(fmt::format("JSON text does not parse at byte {}: {}.", error.byte, reason));
 }
 
+void FailParse(const Json::exception& error) {
+    if (error.id == 406) throw JsonError("JSON text does not parse: a number is too large.");
+    throw JsonError(fmt::format("JSON text does not parse (error {}).", error.id));
+}
+
 simdjson::dom::parser& FastParser() {
     thread_local simdjson::dom::parser parser = [] {
         simdjson::dom::parser made;

@@ -692,6 +692,8 @@ void CheckDepth(std::string_view text);
 
 // The parser's complaint as position and reason, without the text around it.
 [[noreturn]] void FailParse(const Json::parse_error& error);
+// Any other complaint of the parser (a number too large for a double), without the text it quotes.
+[[noreturn]] void FailParse(const Json::exception& error);
 
 }  // namespace Detail
 
@@ -715,6 +717,8 @@ std::optional<T> FromJsonText(std::string_view text) {
     try {
         json = Json::parse(text);
     } catch (const Json::parse_error& error) {
+        Detail::FailParse(error);
+    } catch (const Json::exception& error) {
         Detail::FailParse(error);
     }
     if (json.is_null()) return std::nullopt;
