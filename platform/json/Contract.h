@@ -685,17 +685,7 @@ struct Codec<std::shared_ptr<Base>> {
     }
 };
 
-namespace Detail {
-
-// Refuses nesting deeper than MaxDepth before the tree parser builds (and later copies) it recursively.
-void CheckDepth(std::string_view text);
-
-// The parser's complaint as position and reason, without the text around it.
-[[noreturn]] void FailParse(const Json::parse_error& error);
-// Any other complaint of the parser (a number too large for a double), without the text it quotes.
-[[noreturn]] void FailParse(const Json::exception& error);
-
-}  // namespace Detail
+namespace Detail {}  // namespace Detail
 
 // A contract value to JSON text; throws JsonError when a required member is null or a text is not UTF-8.
 template <class T>
@@ -708,19 +698,15 @@ std::string ToJsonText(const T& value) {
     }
 }
 
+// JSON text to a token tree; throws JsonError, naming the position and the reason but never quoting the text,
+// when it does not parse or nests deeper than MaxDepth.
+Json ParseJsonText(std::string_view text);
+
 // JSON text to a value; throws JsonError when the text does not parse or does not fit. The JSON literal null
 // gives null.
 template <class T>
 std::optional<T> FromJsonText(std::string_view text) {
-    Detail::CheckDepth(text);
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        Detail::FailParse(error);
-    } catch (const Json::exception& error) {
-        Detail::FailParse(error);
-    }
+    const Json json = ParseJsonText(text);
     if (json.is_null()) return std::nullopt;
     T value{};
     Read(json, value);
