@@ -265,10 +265,16 @@ public:
     void ForEachElement(F&& visit) const {
         for (const auto& element : *json_) visit(TreeValue(element));
     }
-    // Members in order, each name once with its last value; call only on an object.
+    // Members in order; a name may come more than once (not here: the tree keeps one), and then the last one
+    // counts. Call only on an object.
     template <class F>
     void ForEachMember(F&& visit) const {
         for (const auto& [key, member] : json_->items()) visit(std::string_view(key), TreeValue(member));
+    }
+    // Members in order, each name once, at its first place with its last value. Call only on an object.
+    template <class F>
+    void ForEachUniqueMember(F&& visit) const {
+        ForEachMember(std::forward<F>(visit));
     }
     // The member's last value; call only on an object.
     std::optional<TreeValue> Find(std::string_view name) const {
@@ -521,7 +527,7 @@ struct Codec<OrderedMap<V>, Tag> {
     static void Read(const View& value, OrderedMap<V>& out) {
         if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
         out.clear();
-        value.ForEachMember([&](std::string_view key, const View& member) {
+        value.ForEachUniqueMember([&](std::string_view key, const View& member) {
             V item{};
             try {
                 Codec<V, Tag>::Read(member, item);
