@@ -55,11 +55,14 @@
 //
 // Custom codecs: specialise `Codec<T>` with `static Json Write(const T&)` and
 // `template <class V> static void Read(const V& value, T& out)`, where V is a read-only JSON value view (the
-// token tree's or the fast reader's; see Detail::TreeValue for its operations). Both readers then use it.
+// token tree's or the fast reader's; see Detail::TreeValue for its operations: kind(), Get..., ForEachElement,
+// ForEachUniqueMember for a codec that collects members, Find, ToTree). Both readers then use it.
 //
 // Reading: FromJsonText<T> (token tree) and FastFromJsonText<T> (FastRead.h) apply the same rules from the same
 // table and differ only in the parser underneath. Errors are JsonError; their texts name the property path and
-// the reason, never a value from the input.
+// the reason, never a value from the input. ParseJsonText gives the token tree with the same safe errors;
+// ToJsonText writes; EnumName / EnumFromName serve callers that format enum values themselves (paths, queries).
+// Declare EnumNames and Family specialisations right after their types, before anything reads or writes them.
 #pragma once
 
 #include <nlohmann/json.hpp>
