@@ -1,0 +1,221 @@
+#include "platform/api/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <iterator>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "platform/text/Encoding.h"
+
+namespace Platform::Api {
+
+std::string_view MethodName(Method method) {
+    switch (method) {
+        case Method::Get:
+            return "GET";
+        case Method::Head:
+            return "HEAD";
+        case Method::Post:
+            return "POST";
+        case Method::Put:
+            return "PUT";
+        case Method::Patch:
+            return "PATCH";
+        case Method::Delete:
+            return "DELETE";
+        case Method::Options:
+            return "OPTIONS";
+    }
+    return "GET";
+}
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+template <class List>
+bool Contains(const List& list, std::string_view name) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry.name == name; });
+}
+
+// The placeholder names of a template, in order.
+std::vector<std::string_view> Placeholders(std::string_view path) {
+    std::vector<std::string_view> names;
+    for (std::size_t open = path.find('{'); open != std::string_view::npos; open = path.find('{', open + 1)) {
+        const std::size_t close = path.find('}', open);
+        if (close == std::string_view::npos)
+            throw std::logic_error(fmt::format("The path template \"{}\" has an unclosed \"{{\".", path));
+        names.push_back(path.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+// RFC 7578 quoting of a form-data name or file name.
+std::string QuotedFormValue(std::string_view value) {
+    std::string out = "\"";
+    for (const char c : value) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            throw std::invalid_argument("A multipart name or file name may not contain a line break or NUL.");
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string NewBoundary() {
+    static std::atomic<unsigned> counter{0};
+    return fmt::format("flickvane-{:08x}-{:08x}", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&counter)),
+                       counter.fetch_add(1) * 2654435761u);
+}
+
+}  // namespace
+
+HeaderList MergeHeaderNames(const HttpHeaders& headers) {
+    HeaderList merged;
+    for (const auto& [name, value] : headers) {
+        auto found = std::find_if(merged.begin(), merged.end(), [&](const auto& e) { return SameName(e.first, name); });
+        if (found == merged.end())
+            merged.push_back({name, {value}});
+        else
+            found->second.push_back(value);
+    }
+    return merged;
+}
+
+void ArgsCore::BindPath(std::string_view name, std::optional<std::string> formatted) {
+    if (Contains(path_, name)) misuse_ = fmt::format("The path value \"{}\" is bound twice.", name);
+    if (formatted && Text::IsDotSegment(*formatted))
+        Fail(std::make_exception_ptr(std::invalid_argument(fmt::format(
+            "The path value \"{}\" may not be \"{}\": it would leave the operation's path.", name, *formatted))));
+    path_.push_back({std::string(name), std::move(formatted)});
+}
+
+void ArgsCore::BindQuery(std::string_view name, std::optional<std::string> formatted) {
+    if (Contains(query_, name)) misuse_ = fmt::format("The query value \"{}\" is bound twice.", name);
+    query_.push_back({std::string(name), std::move(formatted)});
+}
+
+void ArgsCore::BindHeader(std::string_view name, std::optional<std::string> value) {
+    if (Contains(headers_, name)) misuse_ = fmt::format("The header \"{}\" is bound twice.", name);
+    if (value && value->find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        Fail(std::make_exception_ptr(
+            std::invalid_argument(fmt::format("The value of the header \"{}\" contains a line break or NUL.", name))));
+    headers_.push_back({std::string(name), std::move(value)});
+}
+
+void ArgsCore::BindJson(std::string text) {
+    if (json_ || !files_.empty()) misuse_ = "A request body is bound twice.";
+    json_ = std::move(text);
+}
+
+void ArgsCore::BindFile(std::string_view name, std::optional<FileParameter> file) {
+    if (json_) misuse_ = "A request body is bound twice.";
+    if (std::any_of(files_.begin(), files_.end(), [&](const NamedFile& f) { return f.name == name; }))
+        misuse_ = fmt::format("The file \"{}\" is bound twice.", name);
+    files_.push_back({std::string(name), file ? std::move(*file) : FileParameter{}});
+}
+
+void ArgsCore::Fail(std::exception_ptr error) {
+    if (!error_) error_ = std::move(error);
+}
+
+void CheckBindings(const OperationView& op, const ArgsCore& args) {
+    if (!args.Misuse().empty()) throw std::logic_error(args.Misuse());
+    const std::vector<std::string_view> names = Placeholders(op.path);
+    for (const std::string_view name : names) {
+        if (!Contains(args.PathValues(), name))
+            throw std::logic_error(fmt::format("The placeholder {{{}}} of \"{}\" has no value.", name, op.path));
+    }
+    for (const auto& value : args.PathValues()) {
+        if (std::find(names.begin(), names.end(), value.name) == names.end())
+            throw std::logic_error(
+                fmt::format("The path value \"{}\" has no placeholder in \"{}\".", value.name, op.path));
+    }
+}
+
+HttpRequest BuildRequest(const OperationView& op, ArgsCore& args, std::string_view urlPrefix) {
+    CheckBindings(op, args);
+    if (args.Error()) std::rethrow_exception(args.Error());
+
+    HttpRequest request;
+    request.method = std::string(MethodName(op.method));
+    std::string& url = request.url;
+    url.reserve(urlPrefix.size() + op.path.size() + 64);
+    url += urlPrefix;
+    for (std::size_t at = 0; at < op.path.size();) {
+        const std::size_t open = op.path.find('{', at);
+        if (open == std::string_view::npos) {
+            url += op.path.substr(at);
+            break;
+        }
+        url += op.path.substr(at, open - at);
+        const std::size_t close = op.path.find('}', open);
+        const std::string_view name = op.path.substr(open + 1, close - open - 1);
+        for (const auto& value : args.PathValues()) {
+            if (value.name == name) Text::AppendPercentEncoded(url, value.value.value_or(""));
+        }
+        at = close + 1;
+    }
+    char separator = '?';
+    for (const auto& [name, value] : args.QueryValues()) {
+        if (!value) continue;
+        url += separator;
+        separator = '&';
+        Text::AppendPercentEncoded(url, name);
+        url += '=';
+        Text::AppendPercentEncoded(url, *value);
+    }
+
+    if (!op.accept.empty()) request.headers.emplace_back("Accept", std::string(op.accept));
+    for (const auto& [name, value] : args.Headers()) {
+        if (value) request.headers.emplace_back(name, *value);
+    }
+    if (args.JsonBody()) {
+        request.body = *args.JsonBody();
+        request.headers.emplace_back("Content-Type", "application/json");
+    } else if (!args.Files().empty()) {
+        const std::string boundary = NewBoundary();
+        for (auto& [name, file] : args.Files()) {
+            request.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + QuotedFormValue(name) +
+                            "; filename=" + QuotedFormValue(file.fileName) +
+                            "\r\nContent-Type: " + file.contentType.value_or("application/octet-stream") + "\r\n\r\n";
+            request.body.append(std::istreambuf_iterator<char>(*file.data), std::istreambuf_iterator<char>());
+            if (file.data->bad())
+                throw std::runtime_error(fmt::format("The file \"{}\" could not be read.", file.fileName));
+            request.body += "\r\n";
+        }
+        request.body += "--" + boundary + "--\r\n";
+        request.headers.emplace_back("Content-Type", "multipart/form-data; boundary=\"" + boundary + "\"");
+    }
+    return request;
+}
+
+Task<std::string> ResponseBody::ReadToEndAsync(std::stop_token) {
+    std::string rest = at_ == 0 ? std::move(buffered_) : buffered_.substr(at_);
+    buffered_.clear();
+    at_ = 0;
+    co_return rest;
+}
+
+std::size_t ResponseBody::Read(char* buffer, std::size_t size, std::stop_token) {
+    const std::size_t count = std::min(size, buffered_.size() - at_);
+    std::copy_n(buffered_.data() + at_, count, buffer);
+    at_ += count;
+    return count;
+}
+
+Task<Response> SendAsync(ApiHttpClient& http, HttpRequest request, std::stop_token cancellationToken) {
+    Task<HttpResponse> sending = http.SendAsync(std::move(request), cancellationToken);
+    HttpResponse received = co_await sending;
+    co_return Response{received.status, std::move(received.reasonPhrase), std::move(received.headers),
+                       ResponseBody(std::move(received.body))};
+}
+
+}  // namespace Platform::Api
