@@ -51,7 +51,7 @@ std::vector<std::string_view> Placeholders(std::string_view path) {
     for (std::size_t open = path.find('{'); open != std::string_view::npos; open = path.find('{', open + 1)) {
         const std::size_t close = path.find('}', open);
         if (close == std::string_view::npos)
-            throw std::logic_error(fmt::format("The path template \"{}\" has an unclosed \"{{\".", path));
+            throw BindingError(fmt::format("The path template \"{}\" has an unclosed \"{{\".", path));
         names.push_back(path.substr(open + 1, close - open - 1));
     }
     return names;
@@ -127,15 +127,15 @@ void ArgsCore::Fail(std::exception_ptr error) {
 }
 
 void CheckBindings(const OperationView& op, const ArgsCore& args) {
-    if (!args.Misuse().empty()) throw std::logic_error(args.Misuse());
+    if (!args.Misuse().empty()) throw BindingError(args.Misuse());
     const std::vector<std::string_view> names = Placeholders(op.path);
     for (const std::string_view name : names) {
         if (!Contains(args.PathValues(), name))
-            throw std::logic_error(fmt::format("The placeholder {{{}}} of \"{}\" has no value.", name, op.path));
+            throw BindingError(fmt::format("The placeholder {{{}}} of \"{}\" has no value.", name, op.path));
     }
     for (const auto& value : args.PathValues()) {
         if (std::find(names.begin(), names.end(), value.name) == names.end())
-            throw std::logic_error(
+            throw BindingError(
                 fmt::format("The path value \"{}\" has no placeholder in \"{}\".", value.name, op.path));
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -45,7 +46,13 @@ struct Response {
     ResponseBody body;
 };
 
-// Throws std::logic_error when the values do not fit the description: a placeholder without a value, a path
+// A programming error: the bound values do not fit the description.
+class BindingError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Throws BindingError when the values do not fit the description: a placeholder without a value, a path
 // value without a placeholder, or a name or body bound twice.
 void CheckBindings(const OperationView& op, const ArgsCore& args);
 

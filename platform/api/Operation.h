@@ -28,7 +28,7 @@
 //   "application/json". `.File(name, FileParameter)` / `.File(name, std::optional<FileParameter>)` (required):
 //   a multipart/form-data body with one part per file.
 //   Argument errors are kept (the first one wins) and fault the operation's task before anything is sent.
-// - `BuildRequest(op, args, urlPrefix)` (Engine.h): throws std::logic_error at once when a placeholder has no
+// - `BuildRequest(op, args, urlPrefix)` (Engine.h): throws BindingError (a std::logic_error) at once when a placeholder has no
 //   value, a path value names no placeholder or a name is bound twice: a programming error, not a run-time one.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "cms/content/FlickvaneZavuzodClient.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using namespace FlickvaneZavuzod;
 using Platform::SyncWait;
@@ -415,4 +416,29 @@ TEST_F(ClientTest, ACancellationMidTransferEndsTheTaskCancelled) {
     // The client stays usable.
     Answer(Reply{.body = PageBody});
     EXPECT_EQ(SyncWait(client.QueryMovieContentAsync({}, {}, {}, {}, {}, {}, {})).Total, 1.0);
+}
+
+TEST_F(ClientTest, EveryPathNamesTheConfiguredApp) {
+    ScopedEnvironment environment;
+    environment.Set("FLICKVANE_CMS_APP", "other app");
+    (void)Outcome(client.GetPersonContentAsync({}, "abc"));
+    (void)Outcome(client.SharedContentAsync(std::optional<std::string>("x")));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/api/content/other%20app/person/abc");
+    EXPECT_EQ(requests[1].target, "/api/content/other%20app/?ids=x");
+}
+
+// Without a token the pair's first form runs the second; a bare null picks the form over ids, where it is valid.
+TEST_F(ClientTest, ANullArgumentToTheSharedPairIsNotAmbiguous) {
+    Answer(Reply{.body = R"({"total":0,"items":[]})"});
+    EXPECT_EQ(SyncWait(client.SharedContentAsync(std::nullopt)).Total, 0.0);
+    std::stop_source stop;
+    EXPECT_EQ(SyncWait(client.SharedContentAsync(std::nullopt, stop.get_token())).Total, 0.0);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& sent : requests) {
+        EXPECT_EQ(sent.method, "GET");
+        EXPECT_EQ(sent.target, "/api/content/flickvane/");
+    }
 }
