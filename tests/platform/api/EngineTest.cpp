@@ -12,6 +12,7 @@
 #include "platform/tasks/SyncWait.h"
 #include "platform/text/Encoding.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RawHttpPeer.h"
 
 using namespace Platform::Api;
 
@@ -102,18 +103,25 @@ TEST(EngineTest, SendsOnlyTheHeadersAndBodyItWasGiven) {
     EXPECT_TRUE(BuildRequest(Bare, nullBody, "").body.empty());
 }
 
+// The multipart body is read from the file as the request goes out, its length known when the file's is.
 TEST(EngineTest, AMultipartFileIsOnePartWithItsNamesQuoted) {
-    auto data = std::make_shared<std::istringstream>(std::string("bytes\0\r\n", 8));
+    const std::string bytes("bytes\0\r\n", 8);
+    auto data = std::make_shared<std::istringstream>(bytes);
     Args args = Args().File("file", FileParameter{data, "a \"b\"\\c.png", "image/png"});
     const auto request = BuildRequest(Bare, args, "");
-    const std::string contentType = request.headers.at(0).second;
+    ASSERT_EQ(request.headers.size(), 1u);
+    const std::string contentType = request.headers[0].second;
     ASSERT_TRUE(contentType.starts_with("multipart/form-data; boundary=\"")) << contentType;
     const std::string boundary = contentType.substr(31, contentType.size() - 32);
-    EXPECT_EQ(request.body,
-              "--" + boundary +
-                  "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a \\\"b\\\"\\\\c.png\"\r\n"
-                  "Content-Type: image/png\r\n\r\n" +
-                  std::string("bytes\0\r\n", 8) + "\r\n--" + boundary + "--\r\n");
+    ASSERT_TRUE(request.bodySource);
+    std::string body;
+    char chunk[3];  // small reads cross every boundary between the pieces
+    for (std::size_t n; (n = request.bodySource->Read(chunk, sizeof chunk)) != 0;) body.append(chunk, n);
+    EXPECT_EQ(body, "--" + boundary +
+                        "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a \\\"b\\\"\\\\c.png\"\r\n"
+                        "Content-Type: image/png\r\n\r\n" +
+                        bytes + "\r\n--" + boundary + "--\r\n");
+    EXPECT_EQ(request.bodySource->Length(), body.size());
 
     Args broken = Args().File("file", FileParameter{std::make_shared<std::istringstream>("x"), "a\r\nb", {}});
     EXPECT_THROW(BuildRequest(Bare, broken, ""), std::invalid_argument);
@@ -207,7 +215,7 @@ TEST(EngineTest, TheCoreSendsAndMergesHeaderNames) {
     EXPECT_EQ(response.status, 207);
     EXPECT_EQ(Platform::SyncWait(response.body.ReadToEndAsync()), "done");
     bool found = false;
-    for (const auto& [name, values] : MergeHeaderNames(response.headers)) {
+    for (const auto& [name, values] : Platform::MergeHeaders(response.headers)) {
         if (name == "X-Id" || name == "x-id" || name == "X-ID") {
             EXPECT_FALSE(found) << "one entry for names that differ in case only";
             found = true;
@@ -215,6 +223,20 @@ TEST(EngineTest, TheCoreSendsAndMergesHeaderNames) {
         }
     }
     EXPECT_TRUE(found);
+
+    // A file goes out whole (to a peer that keeps the bytes as sent).
+    RawHttpPeer peer("HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    constexpr auto Upload = Operation(Method::Post, "api/files", Ok(201));
+    const std::string content(300000, 'z');
+    Args upload = Args().File("file", FileParameter{std::make_shared<std::istringstream>(content), "z.bin", {}});
+    Response uploaded = Platform::SyncWait(SendAsync(http, BuildRequest(Upload, upload, peer.Url("/")), {}));
+    EXPECT_EQ(uploaded.status, 201);
+    ASSERT_EQ(peer.Requests().size(), 1u);
+    const std::string sent = peer.Requests()[0];
+    EXPECT_TRUE(sent.starts_with("POST /api/files HTTP/1.1\r\n"));
+    EXPECT_NE(sent.find("filename=\"z.bin\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--"),
+              std::string::npos);
+
     const auto recorded = server.Requests();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].target, "/api/things");
