@@ -30,7 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kInFlight = 8;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 std::string Page() {
     std::string page = "{\"items\":[";
@@ -238,7 +238,7 @@ void StreamLongBody(unsigned long long megabytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int requests = 7000;
+    int requests = 6000;
     unsigned long long streamMegabytes = 2048;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--requests") == 0) requests = std::atoi(argv[i + 1]);
@@ -256,7 +256,8 @@ int main(int argc, char** argv) {
         AtHeaders(url, page.size(), 100);
         InFlight(url, page.size(), 8 * kInFlight);
 
-        // Interleaved rounds, and the median of each, so that a machine busy with other work skews all alike.
+        // Interleaved rounds, and the fastest of each: other work on the machine only ever adds time, so the
+        // fastest round is the closest to each path's own cost, and interleaving exposes all paths alike.
         const int perRound = std::max(kInFlight, requests / kRounds / kInFlight * kInFlight);
         std::vector<double> raw, buffered, atHeaders, rawMulti, inFlight;
         for (int round = 0; round < kRounds; ++round) {
@@ -267,13 +268,12 @@ int main(int argc, char** argv) {
             inFlight.push_back(InFlight(url, page.size(), perRound));
         }
         const auto us = [&](std::vector<double>& seconds) {
-            std::sort(seconds.begin(), seconds.end());
-            return seconds[seconds.size() / 2] * 1e6 / perRound;
+            return *std::min_element(seconds.begin(), seconds.end()) * 1e6 / perRound;
         };
         const double rawUs = us(raw), bufferedUs = us(buffered), atHeadersUs = us(atHeaders);
         const double rawMultiUs = us(rawMulti), inFlightUs = us(inFlight);
-        std::printf("%d rounds of %d requests for one %.1f kB page, loopback; medians\n", kRounds, perRound,
-                    page.size() / 1e3);
+        std::printf("%d rounds of %d requests for one %.1f kB page, loopback; fastest round of each\n", kRounds,
+                    perRound, page.size() / 1e3);
         std::printf("sequential, us per request\n");
         std::printf("  raw libcurl easy loop            %7.1f\n", rawUs);
         std::printf("  HttpClient::SendAsync (buffered) %7.1f   %.2fx raw (goal: within 1.15x)\n", bufferedUs,

@@ -195,6 +195,8 @@ struct TransferEngine::Impl {
     std::vector<TransferId> toCancel;
     std::vector<TransferId> toResume;
     std::atomic<TransferId> lastId{0};
+    std::atomic<bool> polling{false};      // the transfer thread waits in curl_multi_poll, or is about to
+    std::atomic<bool> wakePending{false};  // a wake-up was sent during this poll
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> active;  // the transfer thread's own
     std::size_t withDeadline = 0;                                      // active transfers with a deadline
     std::mutex spareMutex;
@@ -217,7 +219,16 @@ struct TransferEngine::Impl {
         thread.join();
     }
 
-    void Wake() { curl_multi_wakeup(multi.get()); }
+    // Wakes the transfer thread from its poll; needless (and skipped) while it is busy, since it looks at the
+    // queues before it polls again.
+    void Wake() {
+        if (polling.load() && !wakePending.exchange(true)) curl_multi_wakeup(multi.get());
+    }
+
+    bool HasQueuedWork() {
+        std::lock_guard lock(mutex);
+        return stopping || !toAdd.empty() || !toCancel.empty() || !toResume.empty();
+    }
 
     void RequestCancel(TransferId id) {
         {
@@ -258,7 +269,10 @@ struct TransferEngine::Impl {
             curl_multi_perform(multi.get(), &running);
             CollectFinished();
             const int wait = EndOverdue();
-            curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
+            polling.store(true);
+            if (!HasQueuedWork()) curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
+            polling.store(false);
+            wakePending.store(false);
         }
         std::vector<TransferId> remaining;
         for (const auto& entry : active) remaining.push_back(entry.first);
