@@ -21,6 +21,7 @@ namespace Platform {
 namespace {
 
 constexpr long kMaxRedirects = 32;
+constexpr std::size_t kSpareHandles = 16;
 // Enough parallel downloads per host for the app's pictures, few enough that a small server is not swamped.
 constexpr long kMaxConnectionsPerHost = 8;
 // curl_multi_poll also returns for curl's own timers and for curl_multi_wakeup; this only bounds an idle wait.
@@ -194,8 +195,12 @@ struct TransferEngine::Impl {
     std::vector<TransferId> toCancel;
     std::vector<TransferId> toResume;
     std::atomic<TransferId> lastId{0};
+    std::atomic<bool> polling{false};      // the transfer thread waits in curl_multi_poll, or is about to
+    std::atomic<bool> wakePending{false};  // a wake-up was sent during this poll
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> active;  // the transfer thread's own
     std::size_t withDeadline = 0;                                      // active transfers with a deadline
+    std::mutex spareMutex;
+    std::vector<Detail::EasyHandle> spare;
     std::thread thread;
 
     Impl() {
@@ -214,7 +219,16 @@ struct TransferEngine::Impl {
         thread.join();
     }
 
-    void Wake() { curl_multi_wakeup(multi.get()); }
+    // Wakes the transfer thread from its poll; needless (and skipped) while it is busy, since it looks at the
+    // queues before it polls again.
+    void Wake() {
+        if (polling.load() && !wakePending.exchange(true)) curl_multi_wakeup(multi.get());
+    }
+
+    bool HasQueuedWork() {
+        std::lock_guard lock(mutex);
+        return stopping || !toAdd.empty() || !toCancel.empty() || !toResume.empty();
+    }
 
     void RequestCancel(TransferId id) {
         {
@@ -255,7 +269,10 @@ struct TransferEngine::Impl {
             curl_multi_perform(multi.get(), &running);
             CollectFinished();
             const int wait = EndOverdue();
-            curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
+            polling.store(true);
+            if (!HasQueuedWork()) curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
+            polling.store(false);
+            wakePending.store(false);
         }
         std::vector<TransferId> remaining;
         for (const auto& entry : active) remaining.push_back(entry.first);
@@ -314,6 +331,31 @@ struct TransferEngine::Impl {
         ClearDeadline(*node.mapped());
         curl_multi_remove_handle(multi.get(), node.mapped()->easy.get());
         Finish(*node.mapped(), std::move(result));
+        Retire(std::move(node.mapped()));
+    }
+
+    // A finished transfer's handle goes back for the next one (its set-up costs more than a reset).
+    void Retire(std::unique_ptr<Transfer> transfer) {
+        if (!transfer->easy) return;
+        std::lock_guard lock(spareMutex);
+        if (spare.size() < kSpareHandles) spare.push_back(std::move(transfer->easy));
+    }
+
+    Detail::EasyHandle TakeHandle() {
+        Detail::EasyHandle handle;
+        {
+            std::lock_guard lock(spareMutex);
+            if (!spare.empty()) {
+                handle = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (handle) {
+            curl_easy_reset(handle.get());
+        } else {
+            handle.reset(curl_easy_init());
+        }
+        return handle;
     }
 
     void CollectFinished() {
@@ -336,6 +378,7 @@ struct TransferEngine::Impl {
             }
             ClearDeadline(transfer);
             Finish(transfer, Outcome(transfer, code));
+            Retire(std::move(node.mapped()));
         }
     }
 
@@ -369,7 +412,9 @@ struct TransferEngine::Impl {
     }
 
     static TransferResult Outcome(Transfer& transfer, CURLcode code) {
-        if (transfer.bodySourceError) return {TransferOutcome::Failed, kBodySourceFailedText, transfer.bodySourceError};
+        if (transfer.bodySourceError) {
+            return {TransferOutcome::Failed, kBodySourceFailedText, std::exchange(transfer.bodySourceError, nullptr)};
+        }
         if (transfer.handlerFailed) return {TransferOutcome::Failed, "The response could not be received.", {}};
         if (code == CURLE_OK) {
             if (!transfer.headDelivered) return {TransferOutcome::Failed, "The server sent no response.", {}};
@@ -551,6 +596,7 @@ void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler>
     transfer->id = ++impl_->lastId;
     handler->id_ = transfer->id;
     transfer->engine = impl_.get();
+    transfer->easy = impl_->TakeHandle();
     transfer->handler = std::move(handler);
     transfer->options = options;
     transfer->url = std::move(request.url);

@@ -30,6 +30,7 @@ struct Executor::State {
     int pumping = 0;                  // SyncWaits running on the thread; changed only by the thread itself
     FrameDispatcher* loop = nullptr;  // the frame loop whose main thread this is, last seen
     bool drainPosted = false;
+    bool sleeping = false;  // the pumping thread waits on `changed` (else no wake-up is needed)
     Executor self{this};
 
     // On the frame loop's main thread, at its posted step.
@@ -113,8 +114,9 @@ void Executor::Post(std::coroutine_handle<> handle, RoutineOwner owner) noexcept
     std::unique_lock lock(state.mutex);
     if (state.pumping > 0) {
         state.queue.push_back({handle, std::move(owner)});
+        const bool sleeping = state.sleeping;
         lock.unlock();
-        state.changed.notify_all();
+        if (sleeping) state.changed.notify_all();
         return;
     }
     if (state.loop != nullptr) {
@@ -190,11 +192,16 @@ SyncPump::~SyncPump() {
 
 void SyncPump::RunUntil(const std::atomic<bool>& done) {
     Executor::State& state = executor_->Impl();
+    const auto ready = [&] { return !state.queue.empty() || done.load(std::memory_order_acquire); };
     for (;;) {
         Pending next;
         {
             std::unique_lock lock(state.mutex);
-            state.changed.wait(lock, [&] { return !state.queue.empty() || done.load(std::memory_order_acquire); });
+            if (!ready()) {
+                state.sleeping = true;
+                state.changed.wait(lock, ready);
+                state.sleeping = false;
+            }
             if (state.queue.empty()) return;
             next = std::move(state.queue.front());
             state.queue.pop_front();
@@ -205,11 +212,13 @@ void SyncPump::RunUntil(const std::atomic<bool>& done) {
 
 void SyncPump::Signal(std::atomic<bool>& done) noexcept {
     Executor::State& state = executor_->Impl();  // never freed, unlike this pump
+    bool sleeping = false;
     {
         std::lock_guard lock(state.mutex);
         done.store(true, std::memory_order_release);
+        sleeping = state.sleeping;
     }
-    state.changed.notify_all();
+    if (sleeping) state.changed.notify_all();
 }
 
 }  // namespace Detail
