@@ -417,7 +417,7 @@ struct Codec<FlickvaneZavuzod::DataDto> {
     static void Read(const V& value, FlickvaneZavuzod::DataDto& out) {
         if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
         OrderedMap<Json> members;
-        value.ForEachMember(
+        value.ForEachUniqueMember(
             [&](std::string_view key, const V& member) { members.emplace_back(std::string(key), member.ToTree()); });
         out.SetAdditionalProperties(std::move(members));
     }
