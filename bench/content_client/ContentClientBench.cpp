@@ -23,7 +23,7 @@ using namespace FlickvaneZavuzod;
 using Json = nlohmann::ordered_json;
 
 // The variants take turns in short rounds, so that a change of machine load hits all of them alike; each
-// figure is the median of its rounds.
+// figure is the fastest of its rounds (load only ever slows a round down).
 constexpr int Rounds = 20;
 constexpr int PerRound = 100;
 constexpr int Requests = Rounds * PerRound;
@@ -178,12 +178,11 @@ int main(int argc, char** argv) {
             streams.push_back(StreamedSeconds(url, page.size(), PerRound) * 1e6 / PerRound);
             clients.push_back(ClientSeconds(client, PerRound) * 1e6 / PerRound);
         }
-        const auto median = [](std::vector<double> values) {
-            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-            return values[values.size() / 2];
+        const auto fastest = [](const std::vector<double>& values) {
+            return *std::min_element(values.begin(), values.end());
         };
-        const double raw = median(raws), rawDecode = median(rawDecodes), transfer = median(transfers),
-                     streamed = median(streams), ours = median(clients);
+        const double raw = fastest(raws), rawDecode = fastest(rawDecodes), transfer = fastest(transfers),
+                     streamed = fastest(streams), ours = fastest(clients);
         std::printf("%d sequential requests for one 50-item page (%.1f kB) in %d rounds, microseconds per request\n",
                     Requests, page.size() / 1e3, Rounds);
         std::printf("  raw libcurl easy loop          : %8.1f\n", raw);
