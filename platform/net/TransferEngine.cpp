@@ -22,6 +22,7 @@ namespace {
 
 constexpr long kMaxRedirects = 32;
 constexpr std::size_t kSpareHandles = 16;
+constexpr auto kLingerAfterCompletion = std::chrono::microseconds(50);
 // Enough parallel downloads per host for the app's pictures, few enough that a small server is not swamped.
 constexpr long kMaxConnectionsPerHost = 8;
 // curl_multi_poll also returns for curl's own timers and for curl_multi_wakeup; this only bounds an idle wait.
@@ -195,6 +196,7 @@ struct TransferEngine::Impl {
     std::vector<TransferId> toCancel;
     std::vector<TransferId> toResume;
     std::atomic<TransferId> lastId{0};
+    std::atomic<std::size_t> queued{0};    // transfers waiting in toAdd
     std::atomic<bool> polling{false};      // the transfer thread waits in curl_multi_poll, or is about to
     std::atomic<bool> wakePending{false};  // a wake-up was sent during this poll
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> active;  // the transfer thread's own
@@ -249,6 +251,7 @@ struct TransferEngine::Impl {
                 adds.swap(toAdd);
                 cancels.swap(toCancel);
                 resumes.swap(toResume);
+                queued.store(0, std::memory_order_release);
                 stop = stopping;
             }
             if (stop) {
@@ -267,8 +270,16 @@ struct TransferEngine::Impl {
             resumes.clear();
             int running = 0;
             curl_multi_perform(multi.get(), &running);
-            CollectFinished();
+            const bool finishedSome = CollectFinished();
             const int wait = EndOverdue();
+            // A caller that just got its answer often sends the next request at once: a short look at the queue
+            // takes it without the cost of a wake-up.
+            if (finishedSome && active.empty()) {  // with others in flight, their sockets come first
+                for (const auto until = Clock::now() + kLingerAfterCompletion;
+                     queued.load(std::memory_order_acquire) == 0 && Clock::now() < until;) {
+                    std::this_thread::yield();
+                }
+            }
             polling.store(true);
             if (!HasQueuedWork()) curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
             polling.store(false);
@@ -358,9 +369,11 @@ struct TransferEngine::Impl {
         return handle;
     }
 
-    void CollectFinished() {
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    // True when some transfer ended.
+    bool CollectFinished() {
+        bool finished = false;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             const CURLcode code = message->data.result;  // read before the removal frees the message
@@ -379,7 +392,9 @@ struct TransferEngine::Impl {
             ClearDeadline(transfer);
             Finish(transfer, Outcome(transfer, code));
             Retire(std::move(node.mapped()));
+            finished = true;
         }
+        return finished;
     }
 
     // Sends the transfer on to where its redirect points, on the same handle; false when it failed and the
@@ -615,6 +630,7 @@ void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler>
         std::lock_guard lock(impl_->mutex);
         if (impl_->stopping) throw std::logic_error("The HTTP transfer engine has shut down.");
         impl_->toAdd.push_back(std::move(transfer));
+        impl_->queued.fetch_add(1, std::memory_order_release);
     }
     impl_->Wake();
 }

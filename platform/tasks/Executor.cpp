@@ -44,6 +44,28 @@ struct Executor::State {
         for (auto& item : batch) Detail::ResumeNow(item.handle, std::move(item.owner));
     }
 
+    // Orphans the queue, to the pool, when its posted drain is dropped unrun: the loop went away first.
+    void DrainDropped() noexcept {
+        std::deque<Pending> orphans;
+        {
+            std::lock_guard lock(mutex);
+            drainPosted = false;
+            orphans.swap(queue);
+        }
+        ToPool(std::move(orphans));
+    }
+
+    struct DrainTicket {
+        explicit DrainTicket(State* state) noexcept : state(state) {}
+        DrainTicket(const DrainTicket&) = delete;
+        DrainTicket& operator=(const DrainTicket&) = delete;
+        ~DrainTicket() {
+            if (!ran) state->DrainDropped();
+        }
+        State* state;
+        bool ran = false;
+    };
+
     // Under the lock, on the frame loop's main thread: asks the loop to drain the queue. False when the loop is
     // gone; the queue then goes to the pool.
     void PostDrain(std::unique_lock<std::mutex>& lock) noexcept {
@@ -53,7 +75,10 @@ struct Executor::State {
         lock.unlock();
         bool posted = false;
         try {
-            posted = FrameDispatcher::PostIfRunning(target, [this] { Drain(); });
+            posted = FrameDispatcher::PostIfRunning(target, [ticket = std::make_shared<DrainTicket>(this)] {
+                ticket->ran = true;
+                ticket->state->Drain();
+            });
         } catch (...) {
         }
         lock.lock();

@@ -82,6 +82,8 @@ TEST_F(HttpClientTest, GetDeliversStatusHeadersAndBodyAsReceived) {
 
 TEST_F(HttpClientTest, ResumesInTheAwaitersContextAndOnAWorkerWithoutOne) {
     server.Serve("/x", "x");
+    // The late answer makes sure a task is awaited before it completes.
+    server.Route("GET", "/late", Reply{.body = "x", .delay = 100ms});
     {
         SCOPED_TRACE("the thread blocked in SyncWait");
         const Where where = SyncWait(SendAndTellWhere(Request(server.Url("/x"))));
@@ -93,17 +95,15 @@ TEST_F(HttpClientTest, ResumesInTheAwaitersContextAndOnAWorkerWithoutOne) {
         FireAndForget(
             [](HttpRequest request, std::promise<Where>& out) -> Task<> {
                 out.set_value(co_await SendAndTellWhere(std::move(request)));
-            }(Request(server.Url("/x")), seen),
+            }(Request(server.Url("/late")), seen),
             "request");
         EXPECT_TRUE(seen.get_future().get().onPool);
     }
     {
         SCOPED_TRACE("the frame loop: its main thread, at a posted step");
-        // The late answer makes sure the task is awaited before it completes.
-        server.Route("GET", "/late", Reply{.body = "x", .delay = 100ms});
         FrameDispatcher loop;
         Task<Where> task = SendAndTellWhere(Request(server.Url("/late")));
-        ASSERT_TRUE(server.WaitForRequests("/late", 1));
+        ASSERT_TRUE(server.WaitForRequests("/late", 2));
         std::this_thread::sleep_for(300ms);  // the answer is in; still nothing runs before the loop's step
         EXPECT_FALSE(task.IsCompleted());
         for (int i = 0; i < 500 && !task.IsCompleted(); ++i) {
