@@ -18,8 +18,9 @@ namespace Zavuzod::Morlo {
 class GeneralAPIClient : public virtual ManagementClientCore {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
-    explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient)
-        : ManagementClientCore(std::move(httpClient)) {}
+    explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {
+        SetHttpClient(std::move(httpClient));
+    }
 };
 
 }  // namespace Zavuzod::Morlo

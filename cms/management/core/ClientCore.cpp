@@ -49,8 +49,7 @@ std::string UnexpectedMessage(int status) {
 
 }  // namespace
 
-ManagementClientCore::ManagementClientCore(std::shared_ptr<Platform::ApiHttpClient> httpClient)
-    : BaseUrl(Settings::CmsHost()), _httpClient(std::move(httpClient)) {}
+ManagementClientCore::ManagementClientCore() : BaseUrl(Settings::CmsHost()) {}
 
 const JsonSerializerSettings& ManagementClientCore::Settings() const {
     std::call_once(settingsOnce_, [this] { _settings.emplace(); });
@@ -91,11 +90,11 @@ Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::R
     co_return std::string();
 }
 
-Task<std::unique_ptr<ManagementClientCore::Exchange>> ManagementClientCore::Begin(
+Task<ManagementClientCore::ExchangePtr> ManagementClientCore::Begin(
     Platform::Api::OperationView op, Platform::Api::ArgsCore& args, std::unique_ptr<std::optional<FileParameter>> upload,
     std::stop_token cancellationToken) {
     Platform::HttpRequest request = Platform::Api::BuildRequest(op, args, UrlPrefix(BaseUrl));
-    auto exchange = std::make_unique<Exchange>();
+    ExchangePtr exchange(new Exchange());
     if (upload) {
         // The file is tested only now, after the URL: nothing is sent without it.
         std::optional<FileParameter>& file = *upload;
@@ -107,6 +106,7 @@ Task<std::unique_ptr<ManagementClientCore::Exchange>> ManagementClientCore::Begi
         request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
     }
     std::shared_ptr<Platform::ApiHttpClient> http = _httpClient;
+    if (!http) throw std::logic_error("The management client has no HTTP client.");
     Task<Platform::Api::Response> sending = Platform::Api::SendAsync(*http, std::move(request), cancellationToken);
     exchange->response = co_await sending;
     exchange->headers = MapHeaders(exchange->response.headers);
@@ -119,7 +119,9 @@ const StatusRow* ManagementClientCore::Row(const Platform::Api::OperationView& o
 
 Platform::Api::Response& ManagementClientCore::ResponseOf(Exchange& exchange) { return exchange.response; }
 const HeaderMap& ManagementClientCore::HeadersOf(const Exchange& exchange) { return exchange.headers; }
-void ManagementClientCore::Close(std::unique_ptr<Exchange>& exchange) noexcept { exchange.reset(); }
+void ManagementClientCore::ExchangeDeleter::operator()(Exchange* exchange) const noexcept { delete exchange; }
+
+void ManagementClientCore::Close(ExchangePtr& exchange) noexcept { exchange.reset(); }
 
 void ManagementClientCore::RaiseNullResponse(const Exchange& exchange, std::string text) {
     throw ApiException("Response was null which was not expected.", exchange.response.status, std::move(text),
@@ -127,7 +129,7 @@ void ManagementClientCore::RaiseNullResponse(const Exchange& exchange, std::stri
 }
 
 Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::OperationView op,
-                                                               std::unique_ptr<Exchange> exchange,
+                                                               ExchangePtr exchange,
                                                                std::stop_token cancellationToken) {
     const int status = exchange->response.status;
     const StatusRow* row = op.Find(status);

@@ -76,7 +76,7 @@ public:
         if (json.is_null()) return;
         T value{};
         Platform::Contracts::Read(json, value);
-        object = std::move(value);
+        object.emplace(std::move(value));
     }
     bool HasObject() const override { return object.has_value(); }
 
@@ -98,9 +98,11 @@ public:
     bool ReadResponseAsString = false;
 
 protected:
-    explicit ManagementClientCore(std::shared_ptr<Platform::ApiHttpClient> httpClient);
-    // Only for the operation groups' declarations; the client itself always passes the HTTP client.
-    ManagementClientCore() = default;
+    // The core is a virtual base of the client and of every operation group, so the most derived class
+    // constructs it, with no arguments; GeneralAPIClient's constructor then hands it the HTTP client. Classes
+    // derived from GeneralAPIClient therefore need not name the core.
+    ManagementClientCore();
+    void SetHttpClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) { _httpClient = std::move(httpClient); }
 
     template <class T>
     class ObjectResponseResult {
@@ -154,23 +156,27 @@ protected:
 
 private:
     struct Exchange;  // one operation's request, response and header map
+    struct ExchangeDeleter {
+        void operator()(Exchange* exchange) const noexcept;
+    };
+    using ExchangePtr = std::unique_ptr<Exchange, ExchangeDeleter>;
 
     template <class T>
     Task<T> SendWith(Platform::Api::OperationView op, Args args, std::unique_ptr<std::optional<FileParameter>> upload,
                      std::stop_token cancellationToken);
 
     // Builds and sends the request; completes with the response at its headers and the header map.
-    Task<std::unique_ptr<Exchange>> Begin(Platform::Api::OperationView op, Platform::Api::ArgsCore& args,
+    Task<ExchangePtr> Begin(Platform::Api::OperationView op, Platform::Api::ArgsCore& args,
                                           std::unique_ptr<std::optional<FileParameter>> upload,
                                           std::stop_token cancellationToken);
     // Every outcome but the typed success: bodiless and file successes complete; errors are raised.
-    Task<std::optional<FileResponse>> Finish(Platform::Api::OperationView op, std::unique_ptr<Exchange> exchange,
+    Task<std::optional<FileResponse>> Finish(Platform::Api::OperationView op, ExchangePtr exchange,
                                              std::stop_token cancellationToken);
     [[noreturn]] static void RaiseNullResponse(const Exchange& exchange, std::string text);
     static const Platform::Api::StatusRow* Row(const Platform::Api::OperationView& op, const Exchange& exchange);
     static Platform::Api::Response& ResponseOf(Exchange& exchange);
     static const HeaderMap& HeadersOf(const Exchange& exchange);
-    static void Close(std::unique_ptr<Exchange>& exchange) noexcept;
+    static void Close(ExchangePtr& exchange) noexcept;
 
     std::shared_ptr<Platform::ApiHttpClient> _httpClient;
     mutable std::once_flag settingsOnce_;
@@ -181,8 +187,8 @@ template <class T>
 Task<T> ManagementClientCore::SendWith(Platform::Api::OperationView op, Args args,
                                        std::unique_ptr<std::optional<FileParameter>> upload,
                                        std::stop_token cancellationToken) {
-    Task<std::unique_ptr<Exchange>> beginning = Begin(op, args, std::move(upload), cancellationToken);
-    std::unique_ptr<Exchange> exchange = co_await beginning;
+    Task<ExchangePtr> beginning = Begin(op, args, std::move(upload), cancellationToken);
+    ExchangePtr exchange = co_await beginning;
     const Platform::Api::StatusRow* row = Row(op, *exchange);
     if constexpr (!std::is_void_v<T> && !std::is_same_v<T, FileResponse>) {
         if (row != nullptr && row->outcome == Platform::Api::Outcome::Ok) {

@@ -49,14 +49,20 @@ struct ResourceLink {
     }
 };
 
-// The base of every response contract that carries links; only derived contracts are made.
+// The base of every response contract that carries links; only derived contracts are made (the constructor is
+// protected, and the virtual destructor keeps derived contracts from being aggregates that would need it).
 struct Resource {
+    virtual ~Resource() = default;
     OrderedMap<ResourceLink> _links;
 
     static constexpr auto Fields() { return std::tuple{Field{"_links", &Resource::_links, Presence::Always}}; }
 
 protected:
     Resource() = default;
+    Resource(const Resource&) = default;
+    Resource(Resource&&) noexcept = default;
+    Resource& operator=(const Resource&) = default;
+    Resource& operator=(Resource&&) noexcept = default;
 };
 
 struct CommentDto {

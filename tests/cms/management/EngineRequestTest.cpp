@@ -219,8 +219,9 @@ TEST_F(RequestTest, RefusedBeforeAnythingIsSent) {
         SCOPED_TRACE(c.name);
         const std::exception_ptr error = Outcome(c.call(client));
         if (!c.expectedParameter.empty()) {
-            if (const auto* missing = As<Platform::ArgumentNullException>(error))
+            if (const auto* missing = As<Platform::ArgumentNullException>(error)) {
                 EXPECT_EQ(missing->ParamName, c.expectedParameter);
+            }
         } else {
             (void)As<std::invalid_argument>(error);
         }

@@ -109,7 +109,9 @@ TEST_F(ResponseTest, SuccessKindsAndCollections) {
     EXPECT_FALSE(Outcome(client.Probe_DeleteItemAsync("a", "i", {})));
     peer.Script("DELETE", "/api/apps/a/probes/i", Reply{.status = 200, .body = "{}"});
     const auto error = Outcome(client.Probe_DeleteItemAsync("a", "i", {}));
-    if (const auto* api = As<ApiException>(error)) EXPECT_EQ(api->StatusCode(), 200);
+    if (const auto* api = As<ApiException>(error)) {
+        EXPECT_EQ(api->StatusCode(), 200);
+    }
 
     // Every error-body status of the tables reads an ErrorDto.
     for (const int status : {400, 403}) {
@@ -118,8 +120,10 @@ TEST_F(ResponseTest, SuccessKindsAndCollections) {
         EXPECT_TRUE(As<ApiExceptionOf<ErrorDto>>(typed));
     }
     peer.Script("GET", "/api/probes/schema", Reply{.status = 501, .body = ErrorBody});
-    if (const auto* typed = As<ApiExceptionOf<ErrorDto>>(Outcome(client.Probe_GetSchemaAsync())))
+    const auto notConfigured = Outcome(client.Probe_GetSchemaAsync());
+    if (const auto* typed = As<ApiExceptionOf<ErrorDto>>(notConfigured)) {
         EXPECT_EQ(std::string(typed->what()).substr(0, 15), "Not configured.");
+    }
 }
 
 TEST_F(ResponseTest, ResponseHeaderMap) {

@@ -39,8 +39,10 @@ TEST_F(FileResultTest, WholeAndPartialResults) {
         EXPECT_EQ(content.str(), "hello");
     }
     peer.Script("GET", FilePath, Reply{.status = 404, .body = "no"});
-    if (const auto* api = As<ApiException>(Outcome(client.Probe_GetFileAsync("a", "i", 3))))
+    const auto missing = Outcome(client.Probe_GetFileAsync("a", "i", 3));
+    if (const auto* api = As<ApiException>(missing)) {
         EXPECT_EQ(api->Response(), "no");
+    }
 }
 
 TEST_F(FileResultTest, ResultArrivesBeforeItsBody) {

@@ -93,7 +93,9 @@ TEST(JsonMappingTest, PresenceLevels) {
     error.Message = "m";
     EXPECT_EQ(ToJsonText(error), R"({"message":"m","statusCode":0})");
     EXPECT_THROW(ToJsonText(ErrorDto{}), JsonError);
-    EXPECT_EQ(ToJsonText(ProbeResultDto{.Id = "x"}), R"({"_links":{},"id":"x","total":0})");
+    ProbeResultDto result;
+    result.Id = "x";
+    EXPECT_EQ(ToJsonText(result), R"({"_links":{},"id":"x","total":0})");
     UpsertCommentDto comment;
     comment.Text = "t";
     EXPECT_EQ(ToJsonText(comment), R"({"text":"t"})");

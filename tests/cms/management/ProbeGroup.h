@@ -93,7 +93,7 @@ protected:
 class ProbeClient : public GeneralAPIClient, public ProbeOperations {
 public:
     explicit ProbeClient(std::shared_ptr<Platform::ApiHttpClient> httpClient)
-        : ManagementClientCore(httpClient), GeneralAPIClient(httpClient) {}
+        : GeneralAPIClient(std::move(httpClient)) {}
 
     using ManagementClientCore::ObjectResponseResult;
 };
