@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -397,12 +398,15 @@ TEST_F(ClientTest, TheErrorCarriesTheResponseHeaders) {
 
 TEST_F(ClientTest, ContinuesOnAThreadOtherThanTheCaller) {
     Answer(Reply{.body = ItemBody});
-    auto run = [](FlickvaneZavuzodClient& c) -> Task<std::thread::id> {
+    // The caller awaits in no context (no frame loop, no SyncWait on its thread).
+    std::promise<std::thread::id> seen;
+    auto run = [](FlickvaneZavuzodClient& c, std::promise<std::thread::id>& where) -> Task<> {
         Task<HomeContentDto> getting = c.GetHomeContentAsync({}, "abc");
         (void)co_await getting;
-        co_return std::this_thread::get_id();
+        where.set_value(std::this_thread::get_id());
     };
-    EXPECT_NE(SyncWait(run(client)), std::this_thread::get_id());
+    FireAndForget(run(client, seen), "the request");
+    EXPECT_NE(seen.get_future().get(), std::this_thread::get_id());
 }
 
 TEST_F(ClientTest, ACancellationMidTransferEndsTheTaskCancelled) {

@@ -4,14 +4,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <set>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/WorkerPool.h"
+#include "platform/tasks/FrameDispatcher.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/HttpTestClient.h"
 #include "tests/support/LoopbackServer.h"
@@ -44,9 +47,14 @@ std::vector<std::string> ValuesOf(const HttpHeaders& headers, const std::string&
     return values;
 }
 
-Task<bool> ResumesOnWorker(HttpRequest request) {
+struct Where {
+    std::thread::id thread;
+    bool onPool = false;
+};
+
+Task<Where> SendAndTellWhere(HttpRequest request) {
     (void)co_await HttpClient::Shared().SendAsync(std::move(request));
-    co_return WorkerPool::IsWorkerThread();
+    co_return Where{std::this_thread::get_id(), WorkerPool::IsWorkerThread()};
 }
 
 struct HttpClientTest : ::testing::Test {
@@ -70,9 +78,37 @@ TEST_F(HttpClientTest, GetDeliversStatusHeadersAndBodyAsReceived) {
     EXPECT_EQ(ValuesOf(response.headers, "Content-Type"), std::vector<std::string>{"application/x-test"});
 }
 
-TEST_F(HttpClientTest, CompletesOnAWorkerThread) {
+TEST_F(HttpClientTest, ResumesInTheAwaitersContextAndOnAWorkerWithoutOne) {
     server.Serve("/x", "x");
-    EXPECT_TRUE(SyncWait(ResumesOnWorker(Request(server.Url("/x")))));
+    {
+        SCOPED_TRACE("the thread blocked in SyncWait");
+        const Where where = SyncWait(SendAndTellWhere(Request(server.Url("/x"))));
+        EXPECT_EQ(where.thread, std::this_thread::get_id());
+    }
+    {
+        SCOPED_TRACE("no context: a worker");
+        std::promise<Where> seen;
+        FireAndForget(
+            [](HttpRequest request, std::promise<Where>& out) -> Task<> {
+                out.set_value(co_await SendAndTellWhere(std::move(request)));
+            }(Request(server.Url("/x")), seen),
+            "request");
+        EXPECT_TRUE(seen.get_future().get().onPool);
+    }
+    {
+        SCOPED_TRACE("the frame loop: its main thread, at a posted step");
+        FrameDispatcher loop;
+        Task<Where> task = SendAndTellWhere(Request(server.Url("/x")));
+        ASSERT_TRUE(server.WaitForRequests("/x", 3));
+        std::this_thread::sleep_for(50ms);  // the answer is in; still nothing runs before the loop's step
+        EXPECT_FALSE(task.IsCompleted());
+        for (int i = 0; i < 500 && !task.IsCompleted(); ++i) {
+            loop.RunPosted();
+            std::this_thread::sleep_for(2ms);
+        }
+        ASSERT_TRUE(task.IsCompleted());
+        EXPECT_EQ(task.GetResult().thread, std::this_thread::get_id());
+    }
 }
 
 TEST_F(HttpClientTest, MethodsBodiesAndHeadersReachTheServerAsSent) {
