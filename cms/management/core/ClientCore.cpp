@@ -39,7 +39,7 @@ HeaderMap MapHeaders(const Platform::HttpHeaders& received) {
     HeaderMap map;
     // Names that differ only in case are one header; the response's own headers and its content headers have
     // distinct names, so setting the content headers over the others replaces nothing.
-    for (auto& [name, values] : Platform::Api::MergeHeaderNames(received)) map[name] = std::move(values);
+    for (auto& [name, values] : Platform::MergeHeaders(received)) map[name] = std::move(values);
     return map;
 }
 

@@ -107,15 +107,22 @@ std::shared_ptr<MultipartBody> MultipartBody::Make(FileParameter file) {
     head += "Content-Disposition: form-data; name=\"file\"; filename=" + Quoted(fileName) +
             "; filename*=utf-8''" + Platform::Text::PercentEncode(fileName) + "\r\n\r\n";
     body->tail_ = "\r\n--" + body->boundary_ + "--\r\n";
+    // A stream that can seek tells the rest of its size, so the body goes out with a length.
+    std::istream& data = *body->data_;
+    const auto start = data.tellg();
+    if (start != std::streampos(-1) && data.seekg(0, std::ios::end)) {
+        const auto end = data.tellg();
+        data.seekg(start);
+        if (end != std::streampos(-1) && data)
+            body->length_ = head.size() + static_cast<std::uint64_t>(end - start) + body->tail_.size();
+    }
+    data.clear();
     return body;
 }
 
 void MultipartBody::Attach(Platform::HttpRequest& request) {
     request.headers.emplace_back("Content-Type", "multipart/form-data; boundary=" + boundary_);
-    std::string buffered;
-    char chunk[65536];
-    while (const std::size_t count = Read(chunk, sizeof chunk)) buffered.append(chunk, count);
-    request.body = std::move(buffered);
+    request.bodySource = shared_from_this();
 }
 
 std::size_t MultipartBody::Read(char* buffer, std::size_t size) {
