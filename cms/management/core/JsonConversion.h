@@ -22,3 +22,9 @@ using JsonInheritanceAttribute = Platform::Contracts::Subtype<T>;
 using DateFormatConverter = Platform::Contracts::DateOnly;
 
 }  // namespace Zavuzod::Morlo
+
+// Deprecated contract members and operations keep working through our own code (the contract tables, the
+// token-less forwarders); these brackets silence the deprecation warning there and nowhere else.
+#define ZAVUZOD_ALLOW_DEPRECATED_BEGIN \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wdeprecated-declarations\"")
+#define ZAVUZOD_ALLOW_DEPRECATED_END _Pragma("GCC diagnostic pop")

@@ -111,6 +111,14 @@ TEST(JsonMappingTest, StringEnums) {
     EXPECT_EQ(ToJsonText(dto), R"({"name":"n","version":0,"mode":"SlowAndSteady"})");
 }
 
+TEST(JsonMappingTest, DeprecatedMembersStillTravel) {
+    const auto read = FromJsonText<ProbeDto>(R"({"name":"n","isFast":true})");
+    ZAVUZOD_ALLOW_DEPRECATED_BEGIN
+    EXPECT_EQ(read->IsFast, true);
+    ZAVUZOD_ALLOW_DEPRECATED_END
+    EXPECT_EQ(ToJsonText(*read), R"({"name":"n","version":0,"mode":"Fast","isFast":true})");
+}
+
 TEST(JsonMappingTest, Discriminators) {
     const struct {
         const char* name;

@@ -23,13 +23,24 @@ struct ProbeDto {
     std::int64_t Version = 0;
     ProbeMode Mode = ProbeMode::Fast;
     std::optional<std::vector<std::string>> Tags;
+    [[deprecated("Use 'mode' field now.")]] std::optional<bool> IsFast;
+
+    ZAVUZOD_ALLOW_DEPRECATED_BEGIN
+    ProbeDto() = default;
+    ProbeDto(const ProbeDto&) = default;
+    ProbeDto(ProbeDto&&) = default;
+    ProbeDto& operator=(const ProbeDto&) = default;
+    ProbeDto& operator=(ProbeDto&&) = default;
+    ~ProbeDto() = default;
 
     static constexpr auto Fields() {
         return std::tuple{Field{"name", &ProbeDto::Name, Presence::Always},
                           Field{"version", &ProbeDto::Version, Presence::NotNullIfPresent},
                           Field{"mode", &ProbeDto::Mode, Presence::NotNullIfPresent},
-                          Field{"tags", &ProbeDto::Tags, Presence::Optional}};
+                          Field{"tags", &ProbeDto::Tags, Presence::Optional},
+                          Field{"isFast", &ProbeDto::IsFast, Presence::Optional}};
     }
+    ZAVUZOD_ALLOW_DEPRECATED_END
 };
 
 struct ProbeResultDto : Resource {
