@@ -1,7 +1,7 @@
-// The content client's cost per request: 2,000 sequential QueryMovieContentAsync calls for one 50-item page
-// against a loopback server, beside a plain libcurl easy-handle loop fetching the same bytes over one reused
-// connection. Prints requests per second of each and their ratio, then the decode throughput of a 1,000-item
-// MovieContentResultDto page.
+// The content client's cost per sequential request against one loopback server and the same bytes: a plain
+// libcurl easy-handle loop over one reused connection, the same loop plus the same page decode, the shared
+// HttpClient alone, and QueryMovieContentAsync. Prints microseconds per request of each and the ratios, transport
+// and decode apart; then the decode throughput of a 1,000-item MovieContentResultDto page.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cms/content/FlickvaneZavuzodClient.h"
+#include "platform/json/FastRead.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -55,7 +56,8 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* target
     return size * count;
 }
 
-double RawCurlSeconds(const std::string& url, std::size_t expectedBytes) {
+// `decode`: each body is also read into the page, as the client does.
+double RawCurlSeconds(const std::string& url, std::size_t expectedBytes, bool decode) {
     CURL* easy = curl_easy_init();
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -68,6 +70,11 @@ double RawCurlSeconds(const std::string& url, std::size_t expectedBytes) {
     for (int i = 0; i < Requests; ++i) {
         body.clear();
         if (curl_easy_perform(easy) != CURLE_OK || body.size() != expectedBytes) std::abort();
+        if (decode) {
+            auto page = Platform::Contracts::FastFromJsonText<MovieContentResultDto>(body);
+            if (!page || page->Items.size() != 50) std::abort();
+            benchmark::DoNotOptimize(page);
+        }
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     curl_slist_free_all(headers);
@@ -133,14 +140,21 @@ int main(int argc, char** argv) {
         client.SetBaseUrl(server.Url("/"));
         (void)Platform::SyncWait(client.QueryMovieContentAsync({}, 50.0, {}, {}, {}, {}, {}));  // warm connection
         const std::string url = server.Url("/api/content/flickvane/movie/?%24top=50");
-        const double raw = RawCurlSeconds(url, page.size());
-        const double transfer = HttpClientSeconds(url, page.size());
-        const double ours = ClientSeconds(client);
-        std::printf("%d sequential requests for one 50-item page (%.1f kB)\n", Requests, page.size() / 1e3);
-        std::printf("  plain libcurl easy loop : %8.0f requests/s\n", Requests / raw);
-        std::printf("  shared HttpClient alone : %8.0f requests/s\n", Requests / transfer);
-        std::printf("  QueryMovieContentAsync  : %8.0f requests/s\n", Requests / ours);
-        std::printf("  time per request, client / libcurl: %.2fx (goal: within 1.3x)\n", ours / raw);
+        const auto perRequest = [](double seconds) { return seconds * 1e6 / Requests; };
+        const double raw = perRequest(RawCurlSeconds(url, page.size(), false));
+        const double rawDecode = perRequest(RawCurlSeconds(url, page.size(), true));
+        const double transfer = perRequest(HttpClientSeconds(url, page.size()));
+        const double ours = perRequest(ClientSeconds(client));
+        std::printf("%d sequential requests for one 50-item page (%.1f kB), microseconds per request\n", Requests,
+                    page.size() / 1e3);
+        std::printf("  raw libcurl easy loop          : %8.1f\n", raw);
+        std::printf("  raw loop + the same decode     : %8.1f\n", rawDecode);
+        std::printf("  shared HttpClient alone        : %8.1f\n", transfer);
+        std::printf("  QueryMovieContentAsync         : %8.1f\n", ours);
+        std::printf("  client / (raw + decode)        : %8.2fx (goal: within 1.3x)\n", ours / rawDecode);
+        std::printf("  transport: HttpClient / raw    : %8.2fx\n", transfer / raw);
+        std::printf("  decode and the rest: (client - HttpClient) / (raw + decode - raw): %.2fx\n",
+                    (ours - transfer) / (rawDecode - raw));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,7 +17,6 @@
 #include "cms/content/ContentContracts.h"
 #include "platform/api/Engine.h"
 #include "platform/api/Operation.h"
-#include "platform/json/FastRead.h"
 #include "platform/net/ApiHttpClient.h"
 #include "platform/net/ArgumentNullException.h"
 #include "platform/net/HttpMessages.h"
@@ -59,6 +58,14 @@ public:
     TResult Result;
 };
 
+// Reads a contract from JSON text; null for the JSON literal null. Throws Platform::Contracts::JsonError when the
+// text does not parse or does not fit. Both are instantiated once per contract the operations read or send
+// (ContentCodecs.cpp), so that the operation sources do not compile the codecs.
+template <class T>
+std::optional<T> ReadContract(std::string_view text);
+template <class T>
+std::string WriteContract(const T& value);
+
 // The formatter, required-argument error and body writer the engine applies to this client's values.
 struct ContentPolicy {
     template <class T>
@@ -68,7 +75,7 @@ struct ContentPolicy {
     }
     template <class T>
     static std::string ToJson(const T& body) {
-        return Platform::Contracts::ToJsonText(body);
+        return WriteContract(body);
     }
 };
 
@@ -383,7 +390,7 @@ protected:
     class TypedTarget : public ObjectTarget {
     public:
         const char* FullName() const override { return T::FullName; }
-        void Read(std::string_view text) override { object = Platform::Contracts::FastFromJsonText<T>(text); }
+        void Read(std::string_view text) override { object = ReadContract<T>(text); }
         bool HasObject() const override { return object.has_value(); }
         std::optional<T> object;
     };
@@ -408,7 +415,7 @@ protected:
     using Args = Platform::Api::BasicArgs<ContentPolicy>;
 
     // The content operation procedure: builds the request of `op` from `args` (a misfit of the two throws
-    // std::logic_error at once; argument errors fault the task), sends it, dispatches the status and reads the
+    // Platform::Api::BindingError at once; argument errors fault the task), sends it, dispatches the status and reads the
     // typed result (none for void). Only this shell is a template.
     template <class T>
     Task<T> Send(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <iterator>
+#include <istream>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -12,33 +12,7 @@
 
 namespace Platform::Api {
 
-std::string_view MethodName(Method method) {
-    switch (method) {
-        case Method::Get:
-            return "GET";
-        case Method::Head:
-            return "HEAD";
-        case Method::Post:
-            return "POST";
-        case Method::Put:
-            return "PUT";
-        case Method::Patch:
-            return "PATCH";
-        case Method::Delete:
-            return "DELETE";
-        case Method::Options:
-            return "OPTIONS";
-    }
-    return "GET";
-}
-
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 template <class List>
 bool Contains(const List& list, std::string_view name) {
@@ -51,7 +25,7 @@ std::vector<std::string_view> Placeholders(std::string_view path) {
     for (std::size_t open = path.find('{'); open != std::string_view::npos; open = path.find('{', open + 1)) {
         const std::size_t close = path.find('}', open);
         if (close == std::string_view::npos)
-            throw std::logic_error(fmt::format("The path template \"{}\" has an unclosed \"{{\".", path));
+            throw BindingError(fmt::format("The path template \"{}\" has an unclosed \"{{\".", path));
         names.push_back(path.substr(open + 1, close - open - 1));
     }
     return names;
@@ -75,19 +49,84 @@ std::string NewBoundary() {
                        counter.fetch_add(1) * 2654435761u);
 }
 
-}  // namespace
+// A multipart/form-data body read as the transfer goes: each part's head, its file's bytes, and the closing line.
+class MultipartSource : public HttpBodySource {
+public:
+    struct Part {
+        std::string head;
+        std::shared_ptr<std::istream> data;
+        std::string fileName;
+    };
 
-HeaderList MergeHeaderNames(const HttpHeaders& headers) {
-    HeaderList merged;
-    for (const auto& [name, value] : headers) {
-        auto found = std::find_if(merged.begin(), merged.end(), [&](const auto& e) { return SameName(e.first, name); });
-        if (found == merged.end())
-            merged.push_back({name, {value}});
-        else
-            found->second.push_back(value);
+    MultipartSource(std::vector<Part> parts, std::string tail) : parts_(std::move(parts)), tail_(std::move(tail)) {
+        std::uint64_t total = tail_.size();
+        for (const Part& part : parts_) {
+            const std::optional<std::uint64_t> size = RemainingSize(*part.data);
+            if (!size) return;  // a stream of unknown size: sent chunked
+            total += part.head.size() + *size + 2;
+        }
+        length_ = total;
     }
-    return merged;
-}
+
+    std::optional<std::uint64_t> Length() const override { return length_; }
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        std::size_t written = 0;
+        while (written < size && part_ <= parts_.size()) {
+            if (part_ == parts_.size()) {
+                written += Copy(tail_, buffer + written, size - written);
+                if (at_ == tail_.size()) ++part_;
+                break;
+            }
+            Part& part = parts_[part_];
+            if (stage_ == 0) {
+                written += Copy(part.head, buffer + written, size - written);
+                if (at_ == part.head.size()) stage_ = 1, at_ = 0;
+            } else if (stage_ == 1) {
+                part.data->read(buffer + written, static_cast<std::streamsize>(size - written));
+                const auto count = static_cast<std::size_t>(part.data->gcount());
+                written += count;
+                if (part.data->bad())
+                    throw std::runtime_error(fmt::format("The file \"{}\" could not be read.", part.fileName));
+                if (count == 0 || part.data->eof()) stage_ = 2, at_ = 0;
+            } else {
+                written += Copy("\r\n", buffer + written, size - written);
+                if (at_ == 2) stage_ = 0, at_ = 0, ++part_;
+            }
+        }
+        return written;
+    }
+
+private:
+    static std::optional<std::uint64_t> RemainingSize(std::istream& stream) {
+        const std::istream::pos_type start = stream.tellg();
+        if (start == std::istream::pos_type(-1)) return std::nullopt;
+        stream.seekg(0, std::ios::end);
+        const std::istream::pos_type end = stream.tellg();
+        stream.seekg(start);
+        if (end == std::istream::pos_type(-1) || !stream) {
+            stream.clear();
+            return std::nullopt;
+        }
+        return static_cast<std::uint64_t>(end - start);
+    }
+
+    std::size_t Copy(std::string_view text, char* out, std::size_t room) {
+        const std::size_t count = std::min(room, text.size() - at_);
+        std::copy_n(text.data() + at_, count, out);
+        at_ += count;
+        return count;
+    }
+
+    std::vector<Part> parts_;
+    std::string tail_;
+    std::optional<std::uint64_t> length_;
+    std::size_t part_ = 0;
+    int stage_ = 0;  // 0: the part's head, 1: the file, 2: the line break after it
+    std::size_t at_ = 0;
+};
+
+}  // namespace
 
 void ArgsCore::BindPath(std::string_view name, std::optional<std::string> formatted) {
     if (Contains(path_, name)) misuse_ = fmt::format("The path value \"{}\" is bound twice.", name);
@@ -127,16 +166,15 @@ void ArgsCore::Fail(std::exception_ptr error) {
 }
 
 void CheckBindings(const OperationView& op, const ArgsCore& args) {
-    if (!args.Misuse().empty()) throw std::logic_error(args.Misuse());
+    if (!args.Misuse().empty()) throw BindingError(args.Misuse());
     const std::vector<std::string_view> names = Placeholders(op.path);
     for (const std::string_view name : names) {
         if (!Contains(args.PathValues(), name))
-            throw std::logic_error(fmt::format("The placeholder {{{}}} of \"{}\" has no value.", name, op.path));
+            throw BindingError(fmt::format("The placeholder {{{}}} of \"{}\" has no value.", name, op.path));
     }
     for (const auto& value : args.PathValues()) {
         if (std::find(names.begin(), names.end(), value.name) == names.end())
-            throw std::logic_error(
-                fmt::format("The path value \"{}\" has no placeholder in \"{}\".", value.name, op.path));
+            throw BindingError(fmt::format("The path value \"{}\" has no placeholder in \"{}\".", value.name, op.path));
     }
 }
 
@@ -182,29 +220,29 @@ HttpRequest BuildRequest(const OperationView& op, ArgsCore& args, std::string_vi
         request.headers.emplace_back("Content-Type", "application/json");
     } else if (!args.Files().empty()) {
         const std::string boundary = NewBoundary();
+        std::vector<MultipartSource::Part> parts;
         for (auto& [name, file] : args.Files()) {
-            request.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=" + QuotedFormValue(name) +
-                            "; filename=" + QuotedFormValue(file.fileName) +
-                            "\r\nContent-Type: " + file.contentType.value_or("application/octet-stream") + "\r\n\r\n";
-            request.body.append(std::istreambuf_iterator<char>(*file.data), std::istreambuf_iterator<char>());
-            if (file.data->bad())
-                throw std::runtime_error(fmt::format("The file \"{}\" could not be read.", file.fileName));
-            request.body += "\r\n";
+            parts.push_back({"--" + boundary + "\r\nContent-Disposition: form-data; name=" + QuotedFormValue(name) +
+                                 "; filename=" + QuotedFormValue(file.fileName) + "\r\nContent-Type: " +
+                                 file.contentType.value_or("application/octet-stream") + "\r\n\r\n",
+                             std::move(file.data), file.fileName});
         }
-        request.body += "--" + boundary + "--\r\n";
+        request.bodySource = std::make_shared<MultipartSource>(std::move(parts), "--" + boundary + "--\r\n");
         request.headers.emplace_back("Content-Type", "multipart/form-data; boundary=\"" + boundary + "\"");
     }
     return request;
 }
 
-Task<std::string> ResponseBody::ReadToEndAsync(std::stop_token) {
+Task<std::string> ResponseBody::ReadToEndAsync(std::stop_token cancellationToken) {
+    if (stream_) return stream_->ReadToEndAsync(std::move(cancellationToken));
     std::string rest = at_ == 0 ? std::move(buffered_) : buffered_.substr(at_);
     buffered_.clear();
     at_ = 0;
-    co_return rest;
+    return FromResult(std::move(rest));
 }
 
-std::size_t ResponseBody::Read(char* buffer, std::size_t size, std::stop_token) {
+std::size_t ResponseBody::Read(char* buffer, std::size_t size, std::stop_token cancellationToken) {
+    if (stream_) return stream_->Read(buffer, size, std::move(cancellationToken));
     const std::size_t count = std::min(size, buffered_.size() - at_);
     std::copy_n(buffered_.data() + at_, count, buffer);
     at_ += count;
@@ -212,8 +250,8 @@ std::size_t ResponseBody::Read(char* buffer, std::size_t size, std::stop_token) 
 }
 
 Task<Response> SendAsync(ApiHttpClient& http, HttpRequest request, std::stop_token cancellationToken) {
-    Task<HttpResponse> sending = http.SendAsync(std::move(request), cancellationToken);
-    HttpResponse received = co_await sending;
+    Task<HttpStreamedResponse> sending = http.SendHeadersAsync(std::move(request), std::move(cancellationToken));
+    HttpStreamedResponse received = co_await sending;
     co_return Response{received.status, std::move(received.reasonPhrase), std::move(received.headers),
                        ResponseBody(std::move(received.body))};
 }

@@ -28,7 +28,8 @@
 //   "application/json". `.File(name, FileParameter)` / `.File(name, std::optional<FileParameter>)` (required):
 //   a multipart/form-data body with one part per file.
 //   Argument errors are kept (the first one wins) and fault the operation's task before anything is sent.
-// - `BuildRequest(op, args, urlPrefix)` (Engine.h): throws std::logic_error at once when a placeholder has no
+// - `BuildRequest(op, args, urlPrefix)` (Engine.h): throws BindingError (a std::logic_error) at once when a placeholder
+// has no
 //   value, a path value names no placeholder or a name is bound twice: a programming error, not a run-time one.
 #pragma once
 
@@ -45,10 +46,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/HttpMessages.h"
+
 namespace Platform::Api {
 
-enum class Method : std::uint8_t { Get, Head, Post, Put, Patch, Delete, Options };
-std::string_view MethodName(Method method);
+using Method = Platform::HttpMethod;
+using Platform::MethodName;
 
 enum class Outcome : std::uint8_t { Ok, NoContent, File, Plain, ErrorBody };
 
@@ -147,7 +150,7 @@ requires(std::is_same_v<Rows, StatusRow>&&...) constexpr OperationDescription<si
 
 // A file sent as one part of a multipart/form-data body.
 struct FileParameter {
-    std::shared_ptr<std::istream> data;  // read to its end when the request is built
+    std::shared_ptr<std::istream> data;  // read while the request is sent
     std::string fileName;
     std::optional<std::string> contentType;  // null: application/octet-stream
 };
