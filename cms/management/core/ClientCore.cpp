@@ -171,13 +171,11 @@ Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::Op
 
 namespace Zavuzod::Morlo::Detail {
 
-Platform::Contracts::Json ParseStream(std::istream& stream) {
-    try {
-        return Platform::Contracts::Json::parse(stream);
-    } catch (const Platform::Contracts::Json::parse_error& error) {
-        // Position and reason only: the input never travels in an error text.
-        throw Platform::Contracts::JsonError("JSON text does not parse at byte " + std::to_string(error.byte) + ".");
-    }
+std::string DrainStream(std::istream& stream) {
+    std::string bytes;
+    char chunk[65536];
+    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(stream.gcount()));
+    return bytes;
 }
 
 }  // namespace Zavuzod::Morlo::Detail

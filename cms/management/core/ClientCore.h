@@ -21,6 +21,7 @@
 #include "platform/api/Engine.h"
 #include "platform/api/Operation.h"
 #include "platform/json/Contract.h"
+#include "platform/json/FastRead.h"
 #include "platform/net/ApiHttpClient.h"
 #include "platform/net/ArgumentNullException.h"
 #include "platform/tasks/Task.h"
@@ -63,24 +64,28 @@ public:
     virtual bool HasObject() const = 0;
 };
 
-// One T from a stream: parsed as it is read, never held as one text.
-Platform::Contracts::Json ParseStream(std::istream& stream);
+// The rest of a body stream, read in large pieces (a failing read passes its own error on).
+std::string DrainStream(std::istream& stream);
 
 template <class T>
 class TypedReadTarget final : public ObjectReadTarget {
 public:
     std::string_view FullTypeName() const override { return TypeFullName<T>(); }
-    void ReadText(std::string_view text) override { object = Platform::Contracts::FromJsonText<T>(text); }
+    // Both modes decode with the fast reader, which applies the same contract rules as the token tree. Stream
+    // mode gathers the bytes only into the parser's buffer, released once decoded; no text is kept.
+    void ReadText(std::string_view text) override { Assign(Platform::Contracts::FastFromJsonText<T>(text)); }
     void ReadStream(std::istream& stream) override {
-        const Platform::Contracts::Json json = ParseStream(stream);
-        if (json.is_null()) return;
-        T value{};
-        Platform::Contracts::Read(json, value);
-        object.emplace(std::move(value));
+        const std::string bytes = DrainStream(stream);
+        Assign(Platform::Contracts::FastFromJsonText<T>(bytes));
     }
     bool HasObject() const override { return object.has_value(); }
 
     std::optional<T> object;
+
+private:
+    void Assign(std::optional<T> value) {
+        if (value) object.emplace(std::move(*value));
+    }
 };
 
 }  // namespace Detail
