@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -268,6 +269,9 @@ struct ManagementPeer::State {
                 ::close(fd);
                 return;
             }
+            // Head and body go out in separate writes; without this, Nagle and delayed ACKs cost 40 ms each.
+            const int noDelay = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
             connections.push_back(fd);
             workers.emplace_back([this, fd] { Serve(fd); });
         }

@@ -74,19 +74,18 @@ Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::R
         }
         co_return text;
     }
-    // Body reads are not cancellable once the headers have arrived, as for every reader of this client.
-    auto stream = std::make_unique<Detail::ResponseStream>(response.body, std::stop_token());
-    if (stream->peek() == std::char_traits<char>::eof()) co_return std::string();
+    // Stream mode: the bytes go from the body stream straight into the decoder and are dropped once decoded;
+    // no text is kept. Body reads are not cancellable once the headers have arrived.
+    Task<std::string> draining = response.body.ReadToEndAsync();
+    const std::string bytes = co_await draining;
+    if (bytes.empty()) co_return std::string();
     try {
-        target.ReadStream(*stream);
+        target.ReadStream(bytes);
     } catch (const Platform::Contracts::JsonError&) {
-        auto error = std::current_exception();
-        stream.reset();
         throw ApiException("Could not deserialize the response body stream as " + std::string(target.FullTypeName()) +
                                ".",
-                           response.status, std::string(), headers, error);
+                           response.status, std::string(), headers, std::current_exception());
     }
-    stream.reset();
     co_return std::string();
 }
 
@@ -168,14 +167,3 @@ Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::Op
 }
 
 }  // namespace Zavuzod::Morlo
-
-namespace Zavuzod::Morlo::Detail {
-
-std::string DrainStream(std::istream& stream) {
-    std::string bytes;
-    char chunk[65536];
-    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(stream.gcount()));
-    return bytes;
-}
-
-}  // namespace Zavuzod::Morlo::Detail
