@@ -22,13 +22,12 @@ struct BenchItemDto : Resource {
     std::optional<std::vector<std::string>> Tags;
     Json Data;
     static constexpr auto Fields() {
-        return std::tuple_cat(Resource::Fields(),
-                              std::tuple{Field{"id", &BenchItemDto::Id, Presence::Always},
-                                         Field{"name", &BenchItemDto::Name, Presence::Always},
-                                         Field{"created", &BenchItemDto::Created, Presence::Always},
-                                         Field{"version", &BenchItemDto::Version, Presence::Always},
-                                         Field{"tags", &BenchItemDto::Tags, Presence::Optional},
-                                         Field{"data", &BenchItemDto::Data, Presence::Optional}});
+        return std::tuple_cat(Resource::Fields(), std::tuple{Field{"id", &BenchItemDto::Id, Presence::Always},
+                                                             Field{"name", &BenchItemDto::Name, Presence::Always},
+                                                             Field{"created", &BenchItemDto::Created, Presence::Always},
+                                                             Field{"version", &BenchItemDto::Version, Presence::Always},
+                                                             Field{"tags", &BenchItemDto::Tags, Presence::Optional},
+                                                             Field{"data", &BenchItemDto::Data, Presence::Optional}});
     }
 };
 

@@ -32,7 +32,7 @@ using Platform::Task;
 
 // The serializer settings: the JSON library's defaults. The contract mapping (names, presence levels, enums,
 // families) travels with the contract tables, so the settings carry nothing of their own.
-struct JsonSerializerSettings {};
+struct SerializerSettings {};
 
 namespace Detail {
 
@@ -118,7 +118,8 @@ protected:
         std::string text_;
     };
 
-    const JsonSerializerSettings& Settings() const;
+    // The lazily created serializer settings (one per client, safe under concurrent first use).
+    const SerializerSettings& JsonSerializerSettings() const;
 
     // The overridable reader, over a type-erased target: reads the body into `target` and completes with the
     // raw text (string mode) or "" (stream mode). Raises the deserialisation error for JSON failures only.
@@ -165,8 +166,7 @@ private:
 
     // Builds and sends the request; completes with the response at its headers and the header map.
     Task<ExchangePtr> Begin(Platform::Api::OperationView op, Platform::Api::ArgsCore& args,
-                                          std::unique_ptr<std::optional<FileParameter>> upload,
-                                          std::stop_token cancellationToken);
+                            std::unique_ptr<std::optional<FileParameter>> upload, std::stop_token cancellationToken);
     // Every outcome but the typed success: bodiless and file successes complete; errors are raised.
     Task<std::optional<FileResponse>> Finish(Platform::Api::OperationView op, ExchangePtr exchange,
                                              std::stop_token cancellationToken);
@@ -178,7 +178,7 @@ private:
 
     std::shared_ptr<Platform::ApiHttpClient> _httpClient;
     mutable std::once_flag settingsOnce_;
-    mutable std::optional<JsonSerializerSettings> _settings;
+    mutable std::optional<SerializerSettings> _settings;
 };
 
 template <class T>
