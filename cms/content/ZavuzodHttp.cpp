@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 #include "cms/content/Escaping.h"
 #include "cms/content/Secrets.h"
 #include "platform/engine/Log.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/catalogue/Records.h"
+#include "app/records/Records.h"
 #include "cms/content/ZavuzodAuthenticator.h"
 #include "platform/net/HttpMessages.h"
 #include "platform/tasks/Task.h"

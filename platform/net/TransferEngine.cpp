@@ -175,6 +175,7 @@ struct TransferEngine::Impl {
 
         std::optional<std::chrono::milliseconds> timeout;
         std::optional<std::chrono::milliseconds> connectTimeout;
+        std::optional<std::chrono::seconds> idleTimeout;
         std::optional<Clock::time_point> deadline;  // cleared at the head when the limit ends there
 
         // The response whose header block is arriving.
@@ -436,7 +437,13 @@ struct TransferEngine::Impl {
             return {};
         }
         if (code == CURLE_OPERATION_TIMEDOUT) {
-            // Only the connect limit is curl's; the others are the engine's own.
+            // Only the connect and idle limits are curl's; the others are the engine's own.
+            if (transfer.idleTimeout && std::string_view(transfer.errorText).find("too slow") != std::string_view::npos) {
+                return {TransferOutcome::TimedOut,
+                        fmt::format("The transfer from {} was too slow: nothing arrived for {} s.",
+                                    HostOf(transfer.url), transfer.idleTimeout->count()),
+                        {}};
+            }
             const auto limit = transfer.connectTimeout.value_or(std::chrono::milliseconds(0));
             return {TransferOutcome::TimedOut,
                     fmt::format("The connection to {} timed out after {} ms.", HostOf(transfer.url), limit.count()),
@@ -557,9 +564,10 @@ struct TransferEngine::Impl {
             SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS,
                       std::max<long>(1, static_cast<long>(transfer.connectTimeout->count())));
         }
-        if (request.idleTimeout) {
+        if (transfer.idleTimeout) {
             SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            SetOption(easy, CURLOPT_LOW_SPEED_TIME, std::max<long>(1, static_cast<long>(request.idleTimeout->count())));
+            SetOption(easy, CURLOPT_LOW_SPEED_TIME,
+                      std::max<long>(1, static_cast<long>(transfer.idleTimeout->count())));
         }
 
         const bool sendsBody = transfer.bodySource != nullptr || !transfer.body.empty() || method == "POST" ||
@@ -625,6 +633,7 @@ void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler>
     transfer->bodySource = std::move(request.bodySource);
     transfer->timeout = request.timeout;
     transfer->connectTimeout = request.connectTimeout;
+    transfer->idleTimeout = request.idleTimeout;
     if (request.timeout) transfer->deadline = Clock::now() + *request.timeout;
     Impl::Configure(*transfer);
     if (cancellation.stop_possible()) {

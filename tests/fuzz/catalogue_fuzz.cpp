@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 
 namespace {
 
