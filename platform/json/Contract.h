@@ -584,8 +584,8 @@ private:
     }
 
     template <class V, class Fields, std::size_t... I>
-    static void Match(std::string_view key, const V& member, std::array<std::optional<V>, Count>& found,
-                      const Fields& fields, std::index_sequence<I...>) {
+    static void Match([[maybe_unused]] std::string_view key, [[maybe_unused]] const V& member,
+                      std::array<std::optional<V>, Count>& found, const Fields& fields, std::index_sequence<I...>) {
         (void)((key == std::get<I>(fields).name ? (found[I] = member, true) : false) || ...);
     }
 
