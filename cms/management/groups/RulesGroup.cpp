@@ -82,7 +82,7 @@ Task<> RulesOperations::Rules_TriggerRuleAsync(std::optional<std::string> app, s
 Task<> RulesOperations::Rules_PutRuleRunAsync(std::optional<std::string> app, std::optional<std::string> id,
                                               std::optional<bool> fromSnapshots, std::stop_token cancellationToken) {
     static constexpr auto op =
-        Api::Operation(Api::Method::Put, "/api/apps/{app}/rules/{id}/run?", Api::NoContent(204),
+        Api::Operation(Api::Method::Put, "/api/apps/{app}/rules/{id}/run", Api::NoContent(204),
                        Api::ErrorBody(400, "Validation error."), Api::ErrorBody(500, "Operation failed."));
     return Send<void>(op, Args().Path("app", app).Path("id", id).Query("fromSnapshots", fromSnapshots),
                       cancellationToken);
@@ -119,7 +119,7 @@ Task<RuleEventsDto> RulesOperations::Rules_GetEventsAsync(std::optional<std::str
                                                           std::optional<std::string> ruleId, std::optional<int> skip,
                                                           std::optional<int> take, std::stop_token cancellationToken) {
     static constexpr auto op =
-        Api::Operation(Api::Method::Get, "/api/apps/{app}/rules/events?", Api::Accept("application/json"), Api::Ok(200),
+        Api::Operation(Api::Method::Get, "/api/apps/{app}/rules/events", Api::Accept("application/json"), Api::Ok(200),
                        Api::Plain(404, "App not found."), Api::ErrorBody(500, "Operation failed."));
     return Send<RuleEventsDto>(
         op, Args().Path("app", app).Query("ruleId", ruleId).Query("skip", skip).Query("take", take), cancellationToken);
