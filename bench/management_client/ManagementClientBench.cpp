@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -64,7 +65,8 @@ namespace {
 using namespace Zavuzod::Morlo;
 using JsonTree = Platform::Contracts::Json;
 
-constexpr int Requests = 2000;
+constexpr int Requests = 1000;  // per round
+constexpr int Rounds = 7;       // interleaved; the best round of each counts, so that load elsewhere cancels out
 
 std::string Reply(int items) {
     JsonTree list = JsonTree::array();
@@ -186,13 +188,18 @@ int main(int argc, char** argv) {
         client.BaseUrl = peer.Root();
         (void)Platform::SyncWait(client.Bench_GetItemsAsync("flickvane", 20.0));  // warm the connection
         const std::string url = peer.Root() + "/api/apps/flickvane/items?%24top=20";
-        const double raw = RawCurlSeconds(url, page.size(), false);
-        const double rawDecode = RawCurlSeconds(url, page.size(), true);
-        const double transfer = HttpClientSeconds(url, page.size());
-        const double ours = ClientSeconds(client, 20);
+        double raw = 1e9, rawDecode = 1e9, transfer = 1e9, ours = 1e9;
+        for (int round = 0; round < Rounds; ++round) {
+            raw = std::min(raw, RawCurlSeconds(url, page.size(), false));
+            rawDecode = std::min(rawDecode, RawCurlSeconds(url, page.size(), true));
+            transfer = std::min(transfer, HttpClientSeconds(url, page.size()));
+            ours = std::min(ours, ClientSeconds(client, 20));
+        }
         const auto micros = [](double seconds) { return seconds * 1e6 / Requests; };
-        std::printf("%d sequential typed GETs of a 20-item reply (%.1f kB), microseconds per request\n", Requests,
-                    page.size() / 1e3);
+        std::printf(
+            "sequential typed GETs of a 20-item reply (%.1f kB), microseconds per request, best of %d rounds "
+            "of %d\n",
+            page.size() / 1e3, Rounds, Requests);
         std::printf("  raw libcurl easy loop     : %7.1f\n", micros(raw));
         std::printf("  raw loop + the same decode: %7.1f\n", micros(rawDecode));
         std::printf("  shared HttpClient alone   : %7.1f\n", micros(transfer));
@@ -200,8 +207,11 @@ int main(int argc, char** argv) {
         std::printf("  client / raw libcurl      : %7.2fx\n", ours / raw);
         std::printf("  client / (raw + decode)   : %7.2fx (goal: within 1.3x)\n", ours / rawDecode);
     }
-    const double fast = SecondsPerDecode(true);
-    const double tree = SecondsPerDecode(false);
+    double fast = 1e9, tree = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        fast = std::min(fast, SecondsPerDecode(true));
+        tree = std::min(tree, SecondsPerDecode(false));
+    }
     std::printf("decode of a %.2f MB reply: client reader %.2f ms, token tree %.2f ms, %.1fx (goal: at least 5x)\n",
                 LargeReply().size() / 1e6, fast * 1e3, tree * 1e3, tree / fast);
     benchmark::Initialize(&argc, argv);

@@ -60,7 +60,7 @@ public:
 
 // Reads a contract from JSON text; null for the JSON literal null. Throws Platform::Contracts::JsonError when the
 // text does not parse or does not fit. Both are instantiated once per contract the operations read or send
-// (ContentCodecs.cpp), so that the operation sources do not compile the codecs.
+// (ContentCodecs.h), so that the operation sources do not compile the codecs.
 template <class T>
 std::optional<T> ReadContract(std::string_view text);
 template <class T>
@@ -415,8 +415,8 @@ protected:
     using Args = Platform::Api::BasicArgs<ContentPolicy>;
 
     // The content operation procedure: builds the request of `op` from `args` (a misfit of the two throws
-    // Platform::Api::BindingError at once; argument errors fault the task), sends it, dispatches the status and reads the
-    // typed result (none for void). Only this shell is a template.
+    // Platform::Api::BindingError at once; argument errors fault the task), sends it, dispatches the status and reads
+    // the typed result (none for void). Only this shell is a template.
     template <class T>
     Task<T> Send(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {
         Platform::Api::CheckBindings(op, args);

@@ -55,11 +55,14 @@
 //
 // Custom codecs: specialise `Codec<T>` with `static Json Write(const T&)` and
 // `template <class V> static void Read(const V& value, T& out)`, where V is a read-only JSON value view (the
-// token tree's or the fast reader's; see Detail::TreeValue for its operations). Both readers then use it.
+// token tree's or the fast reader's; see Detail::TreeValue for its operations: kind(), Get..., ForEachElement,
+// ForEachUniqueMember for a codec that collects members, Find, ToTree). Both readers then use it.
 //
 // Reading: FromJsonText<T> (token tree) and FastFromJsonText<T> (FastRead.h) apply the same rules from the same
 // table and differ only in the parser underneath. Errors are JsonError; their texts name the property path and
-// the reason, never a value from the input.
+// the reason, never a value from the input. ParseJsonText gives the token tree with the same safe errors;
+// ToJsonText writes; EnumName / EnumFromName serve callers that format enum values themselves (paths, queries).
+// Declare EnumNames and Family specialisations right after their types, before anything reads or writes them.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -265,10 +268,16 @@ public:
     void ForEachElement(F&& visit) const {
         for (const auto& element : *json_) visit(TreeValue(element));
     }
-    // Members in order, each name once with its last value; call only on an object.
+    // Members in order; a name may come more than once (not here: the tree keeps one), and then the last one
+    // counts. Call only on an object.
     template <class F>
     void ForEachMember(F&& visit) const {
         for (const auto& [key, member] : json_->items()) visit(std::string_view(key), TreeValue(member));
+    }
+    // Members in order, each name once, at its first place with its last value. Call only on an object.
+    template <class F>
+    void ForEachUniqueMember(F&& visit) const {
+        ForEachMember(std::forward<F>(visit));
     }
     // The member's last value; call only on an object.
     std::optional<TreeValue> Find(std::string_view name) const {
@@ -521,7 +530,7 @@ struct Codec<OrderedMap<V>, Tag> {
     static void Read(const View& value, OrderedMap<V>& out) {
         if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
         out.clear();
-        value.ForEachMember([&](std::string_view key, const View& member) {
+        value.ForEachUniqueMember([&](std::string_view key, const View& member) {
             V item{};
             try {
                 Codec<V, Tag>::Read(member, item);
@@ -564,11 +573,11 @@ struct Codec<T> {
     static void Read(const V& value, T& out) {
         if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
         static constexpr auto fields = T::Fields();
-        std::array<std::optional<V>, Count> found;
+        std::array<std::uint32_t, Count> seen{};  // occurrences read so far, per row
         value.ForEachMember([&](std::string_view key, const V& member) {
-            Match(key, member, found, fields, std::make_index_sequence<Count>{});
+            Match(value, key, member, out, seen, fields, std::make_index_sequence<Count>{});
         });
-        ReadAll(found, out, fields, std::make_index_sequence<Count>{});
+        CheckPresent(seen, fields, std::make_index_sequence<Count>{});
     }
 
 private:
@@ -584,31 +593,48 @@ private:
     }
 
     template <class V, class Fields, std::size_t... I>
-    static void Match([[maybe_unused]] std::string_view key, [[maybe_unused]] const V& member,
-                      std::array<std::optional<V>, Count>& found, const Fields& fields, std::index_sequence<I...>) {
-        (void)((key == std::get<I>(fields).name ? (found[I] = member, true) : false) || ...);
+    static void Match(const V& object, std::string_view key, const V& member, T& out,
+                      std::array<std::uint32_t, Count>& seen, const Fields& fields, std::index_sequence<I...>) {
+        (void)((key == std::get<I>(fields).name ? (ReadField(object, member, out, seen[I], std::get<I>(fields)), true)
+                                                : false) ||
+               ...);
     }
 
-    template <class V, class Fields, std::size_t... I>
-    static void ReadAll(const std::array<std::optional<V>, Count>& found, T& out, const Fields& fields,
-                        std::index_sequence<I...>) {
-        (ReadField(found[I], out, std::get<I>(fields)), ...);
+    template <class V>
+    static std::uint32_t Occurrences(const V& object, std::string_view key) {
+        std::uint32_t count = 0;
+        object.ForEachMember([&](std::string_view name, const V&) { count += name == key ? 1 : 0; });
+        return count;
     }
 
+    // Of a name given more than once (the token tree keeps only the last), only the last counts: a later one
+    // starts again from the initial value, and an earlier one's failure is no failure.
     template <class V, class Owner, class Member, class Tag>
-    static void ReadField(const std::optional<V>& member, T& out, const Field<Owner, Member, Tag>& field) {
-        if (!member) {
-            if (field.presence == Presence::Always)
-                Detail::Fail("Required property '" + std::string(field.name) + "' not found in JSON.");
-            return;
-        }
-        if (field.presence != Presence::Optional && member->kind() == Detail::Kind::Null)
+    static void ReadField(const V& object, const V& member, T& out, std::uint32_t& seen,
+                          const Field<Owner, Member, Tag>& field) {
+        if (seen++ > 0) out.*field.member = T{}.*field.member;
+        if (field.presence != Presence::Optional && member.kind() == Detail::Kind::Null) {
+            if (Occurrences(object, field.name) > seen) return;
             Detail::Fail("Required property '" + std::string(field.name) + "' expects a non-null value.");
+        }
         try {
-            Codec<Member, Tag>::Read(*member, out.*field.member);
+            Codec<Member, Tag>::Read(member, out.*field.member);
         } catch (const JsonError& error) {
+            if (Occurrences(object, field.name) > seen) return;
             Detail::Fail("Property '" + std::string(field.name) + "': " + error.what());
         }
+    }
+
+    template <class Fields, std::size_t... I>
+    static void CheckPresent(const std::array<std::uint32_t, Count>& seen, const Fields& fields,
+                             std::index_sequence<I...>) {
+        (
+            [&] {
+                if (seen[I] == 0 && std::get<I>(fields).presence == Presence::Always)
+                    Detail::Fail("Required property '" + std::string(std::get<I>(fields).name) +
+                                 "' not found in JSON.");
+            }(),
+            ...);
     }
 };
 
@@ -685,15 +711,7 @@ struct Codec<std::shared_ptr<Base>> {
     }
 };
 
-namespace Detail {
-
-// Refuses nesting deeper than MaxDepth before the tree parser builds (and later copies) it recursively.
-void CheckDepth(std::string_view text);
-
-// The parser's complaint as position and reason, without the text around it.
-[[noreturn]] void FailParse(const Json::parse_error& error);
-
-}  // namespace Detail
+namespace Detail {}  // namespace Detail
 
 // A contract value to JSON text; throws JsonError when a required member is null or a text is not UTF-8.
 template <class T>
@@ -706,17 +724,15 @@ std::string ToJsonText(const T& value) {
     }
 }
 
+// JSON text to a token tree; throws JsonError, naming the position and the reason but never quoting the text,
+// when it does not parse or nests deeper than MaxDepth.
+Json ParseJsonText(std::string_view text);
+
 // JSON text to a value; throws JsonError when the text does not parse or does not fit. The JSON literal null
 // gives null.
 template <class T>
 std::optional<T> FromJsonText(std::string_view text) {
-    Detail::CheckDepth(text);
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        Detail::FailParse(error);
-    }
+    const Json json = ParseJsonText(text);
     if (json.is_null()) return std::nullopt;
     T value{};
     Read(json, value);

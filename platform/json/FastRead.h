@@ -21,30 +21,9 @@ namespace Detail {
 // The parsed document's side of the value view (see TreeValue in Contract.h).
 class FastValue {
 public:
-    explicit FastValue(simdjson::dom::element element) : element_(element) {}
+    explicit FastValue(simdjson::dom::element element) : element_(element), kind_(KindOf(element)) {}
 
-    Kind kind() const {
-        using Type = simdjson::dom::element_type;
-        switch (element_.type()) {
-            case Type::NULL_VALUE:
-                return Kind::Null;
-            case Type::BOOL:
-                return Kind::Bool;
-            case Type::STRING:
-                return Kind::String;
-            case Type::INT64:
-                return Kind::Signed;
-            case Type::UINT64:
-                return Kind::Unsigned;
-            case Type::DOUBLE:
-                return Kind::Double;
-            case Type::ARRAY:
-                return Kind::Array;
-            case Type::OBJECT:
-                return Kind::Object;
-        }
-        Fail("Malformed JSON value.");
-    }
+    Kind kind() const { return kind_; }
     bool GetBool() const { return element_.get_bool().value_unsafe(); }
     std::string_view GetString() const { return element_.get_string().value_unsafe(); }
     std::int64_t GetSigned() const { return element_.get_int64().value_unsafe(); }
@@ -56,9 +35,14 @@ public:
     void ForEachElement(F&& visit) const {
         for (simdjson::dom::element element : simdjson::dom::array(element_)) visit(FastValue(element));
     }
-    // Each name once, at its first place, with its last value: what the token tree keeps of a repeated name.
+    // Members in document order, repeated names included (contract reading keeps the last).
     template <class F>
     void ForEachMember(F&& visit) const {
+        for (auto [key, member] : simdjson::dom::object(element_)) visit(key, FastValue(member));
+    }
+    // Each name once, at its first place, with its last value: what the token tree keeps of a repeated name.
+    template <class F>
+    void ForEachUniqueMember(F&& visit) const {
         const simdjson::dom::object object(element_);
         if (!HasRepeatedName(object)) {
             for (auto [key, member] : object) visit(key, FastValue(member));
@@ -137,7 +121,32 @@ private:
         Fail("Malformed JSON value.");
     }
 
+    // Every element type has a kind; the kind is taken once, as every codec asks for it.
+    static Kind KindOf(simdjson::dom::element element) {
+        using Type = simdjson::dom::element_type;
+        switch (element.type()) {
+            case Type::NULL_VALUE:
+                return Kind::Null;
+            case Type::BOOL:
+                return Kind::Bool;
+            case Type::STRING:
+                return Kind::String;
+            case Type::INT64:
+                return Kind::Signed;
+            case Type::UINT64:
+                return Kind::Unsigned;
+            case Type::DOUBLE:
+                return Kind::Double;
+            case Type::ARRAY:
+                return Kind::Array;
+            case Type::OBJECT:
+                return Kind::Object;
+        }
+        return Kind::Null;
+    }
+
     simdjson::dom::element element_;
+    Kind kind_;
 };
 
 // The thread's parser, limited to the depth the token-tree reader allows.
