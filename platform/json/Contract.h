@@ -593,8 +593,9 @@ private:
     }
 
     template <class V, class Fields, std::size_t... I>
-    static void Match(const V& object, std::string_view key, const V& member, T& out,
-                      std::array<std::uint32_t, Count>& seen, const Fields& fields, std::index_sequence<I...>) {
+    static void Match([[maybe_unused]] const V& object, [[maybe_unused]] std::string_view key,
+                      [[maybe_unused]] const V& member, [[maybe_unused]] T& out, std::array<std::uint32_t, Count>& seen,
+                      const Fields& fields, std::index_sequence<I...>) {
         (void)((key == std::get<I>(fields).name ? (ReadField(object, member, out, seen[I], std::get<I>(fields)), true)
                                                 : false) ||
                ...);
