@@ -11,11 +11,31 @@
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
+#include "cms/management/groups/BackupsGroup.h"
+#include "cms/management/groups/BackupContentGroup.h"
+#include "cms/management/groups/RestoreGroup.h"
+#include "cms/management/groups/EventConsumersGroup.h"
+#include "cms/management/groups/PingGroup.h"
+#include "cms/management/groups/NewsGroup.h"
+#include "cms/management/groups/LanguagesGroup.h"
+#include "cms/management/groups/DiagnosticsGroup.h"
+#include "cms/management/groups/TranslationsGroup.h"
+#include "cms/management/groups/TemplatesGroup.h"
 #include "platform/net/ApiHttpClient.h"
 
 namespace Zavuzod::Morlo {
 
-class GeneralAPIClient : public virtual ManagementClientCore {
+class GeneralAPIClient : public virtual ManagementClientCore,
+                         public BackupsOperations,
+                         public BackupContentOperations,
+                         public RestoreOperations,
+                         public EventConsumersOperations,
+                         public PingOperations,
+                         public NewsOperations,
+                         public LanguagesOperations,
+                         public DiagnosticsOperations,
+                         public TranslationsOperations,
+                         public TemplatesOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {
