@@ -11,12 +11,33 @@
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
+#include "cms/management/groups/BackupContentGroup.h"
+#include "cms/management/groups/BackupsGroup.h"
+#include "cms/management/groups/DiagnosticsGroup.h"
+#include "cms/management/groups/EventConsumersGroup.h"
+#include "cms/management/groups/LanguagesGroup.h"
+#include "cms/management/groups/NewsGroup.h"
+#include "cms/management/groups/PingGroup.h"
+#include "cms/management/groups/RestoreGroup.h"
 #include "cms/management/groups/RulesGroup.h"
+#include "cms/management/groups/TemplatesGroup.h"
+#include "cms/management/groups/TranslationsGroup.h"
 #include "platform/net/ApiHttpClient.h"
 
 namespace Zavuzod::Morlo {
 
-class GeneralAPIClient : public virtual ManagementClientCore, public RulesOperations {
+class GeneralAPIClient : public virtual ManagementClientCore,
+                         public BackupContentOperations,
+                         public BackupsOperations,
+                         public DiagnosticsOperations,
+                         public EventConsumersOperations,
+                         public LanguagesOperations,
+                         public NewsOperations,
+                         public PingOperations,
+                         public RestoreOperations,
+                         public RulesOperations,
+                         public TemplatesOperations,
+                         public TranslationsOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {

@@ -1,0 +1,29 @@
+// The backup content operation group: one backup's content as a file, by app and id or by id alone.
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "cms/management/contracts/BackupContracts.h"
+#include "cms/management/core/ClientCore.h"
+#include "cms/management/core/FileTypes.h"
+
+namespace Zavuzod::Morlo {
+
+class BackupContentOperations : public virtual ManagementClientCore {
+public:
+    virtual Task<FileResponse> BackupContent_GetBackupContentAsync(std::optional<std::string> app,
+                                                                   std::optional<std::string> id,
+                                                                   std::stop_token cancellationToken = {});
+    virtual Task<FileResponse> BackupContent_GetBackupContentV2Async(std::optional<std::string> id,
+                                                                     std::optional<std::string> appId,
+                                                                     std::optional<std::string> app,
+                                                                     std::stop_token cancellationToken = {});
+
+protected:
+    BackupContentOperations() = default;
+};
+
+}  // namespace Zavuzod::Morlo

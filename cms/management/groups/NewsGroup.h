@@ -1,0 +1,23 @@
+// The news operation group: the news about features, from a version on.
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "cms/management/contracts/ServiceInfoContracts.h"
+#include "cms/management/core/ClientCore.h"
+#include "cms/management/core/FileTypes.h"
+
+namespace Zavuzod::Morlo {
+
+class NewsOperations : public virtual ManagementClientCore {
+public:
+    virtual Task<FeaturesDto> News_GetNewsAsync(std::optional<int> version, std::stop_token cancellationToken = {});
+
+protected:
+    NewsOperations() = default;
+};
+
+}  // namespace Zavuzod::Morlo
