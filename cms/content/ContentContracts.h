@@ -13,6 +13,7 @@
 namespace FlickvaneZavuzod {
 
 using Platform::DateTimeOffset;
+using Platform::Contracts::AsNumber;
 using Platform::Contracts::Field;
 using Platform::Contracts::Json;
 using Platform::Contracts::OrderedMap;
@@ -22,6 +23,7 @@ using Platform::Contracts::Presence;
 template <class V>
 using LanguageMap = std::optional<OrderedMap<V>>;
 
+// The content client's two enumerations travel as their numbers (their rows say AsNumber), never as names.
 enum class BulkUpdateContentType : int {
     Upsert = 0,
     ChangeStatus = 1,
@@ -279,7 +281,7 @@ struct SortNode {
     static constexpr const char* FullName = "FlickvaneZavuzod.SortNode";
     static constexpr auto Fields() {
         return std::tuple{Field{"path", &SortNode::Path, Presence::Always},
-                          Field{"order", &SortNode::Order, Presence::Always}};
+                          Field{"order", &SortNode::Order, Presence::Always, AsNumber{}}};
     }
 };
 
@@ -327,7 +329,7 @@ struct BulkUpdateContentsJobDto {
                           Field{"data", &D::Data, O},
                           Field{"status", &D::Status, O},
                           Field{"dueTime", &D::DueTime, O},
-                          Field{"type", &D::Type, N},
+                          Field{"type", &D::Type, N, AsNumber{}},
                           Field{"schema", &D::Schema, O},
                           Field{"patch", &D::Patch, N},
                           Field{"permanent", &D::Permanent, N},
@@ -415,7 +417,7 @@ struct Codec<FlickvaneZavuzod::DataDto> {
     static void Read(const V& value, FlickvaneZavuzod::DataDto& out) {
         if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
         OrderedMap<Json> members;
-        value.ForEachMember(
+        value.ForEachUniqueMember(
             [&](std::string_view key, const V& member) { members.emplace_back(std::string(key), member.ToTree()); });
         out.SetAdditionalProperties(std::move(members));
     }

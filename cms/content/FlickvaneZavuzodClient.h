@@ -60,7 +60,7 @@ public:
 
 // Reads a contract from JSON text; null for the JSON literal null. Throws Platform::Contracts::JsonError when the
 // text does not parse or does not fit. Both are instantiated once per contract the operations read or send
-// (ContentCodecs.cpp), so that the operation sources do not compile the codecs.
+// (ContentCodecs.h), so that the operation sources do not compile the codecs.
 template <class T>
 std::optional<T> ReadContract(std::string_view text);
 template <class T>

@@ -28,9 +28,12 @@
 //   "application/json". `.File(name, FileParameter)` / `.File(name, std::optional<FileParameter>)` (required):
 //   a multipart/form-data body with one part per file.
 //   Argument errors are kept (the first one wins) and fault the operation's task before anything is sent.
-// - `BuildRequest(op, args, urlPrefix)` (Engine.h): throws BindingError (a std::logic_error) at once when a placeholder
-// has no
-//   value, a path value names no placeholder or a name is bound twice: a programming error, not a run-time one.
+// - `Method` is Platform::HttpMethod. The core (Engine.h): `CheckBindings(op, args)` throws BindingError (a
+//   std::logic_error) at once when a placeholder has no value, a path value names no placeholder or a name is
+//   bound twice: a programming error, not a run-time one. `BuildRequest(op, args, urlPrefix)` checks the same,
+//   then rethrows the first argument error, then builds. `SendAsync(http, request, token)` completes at the
+//   headers with a `Response` (status, headers as received, `body`: ReadToEndAsync, Read, Release for a file
+//   result). `Platform::MergeHeaders` gives the header map (names merged without regard to case).
 #pragma once
 
 #include <array>

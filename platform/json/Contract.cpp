@@ -5,8 +5,11 @@
 
 #include "platform/json/FastRead.h"
 
-namespace Platform::Contracts::Detail {
+namespace Platform::Contracts {
 
+namespace {
+
+// Refuses nesting deeper than MaxDepth before the tree parser builds (and later copies) it recursively.
 void CheckDepth(std::string_view text) {
     std::size_t depth = 0;
     bool inString = false;
@@ -20,14 +23,15 @@ void CheckDepth(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > MaxDepth) Fail(fmt::format("JSON text nests deeper than {} levels.", MaxDepth));
+            if (++depth > MaxDepth) Detail::Fail(fmt::format("JSON text nests deeper than {} levels.", MaxDepth));
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
 }
 
-void FailParse(const Json::parse_error& error) {
+// The parser's complaint as position and reason, without the text around it.
+[[noreturn]] void FailParse(const Json::parse_error& error) {
     // The library's text reads "[json.exception.parse_error.N] parse error at line L, column C: syntax error
     // while parsing CONTEXT - REASON; last read: '<input>'...": keep the reason, drop the quoted input.
     std::string_view what = error.what();
@@ -41,7 +45,26 @@ void FailParse(const Json::parse_error& error) {
     throw JsonError(fmt::format("JSON text does not parse at byte {}: {}.", error.byte, reason));
 }
 
-simdjson::dom::parser& FastParser() {
+// Any other complaint of the parser (a number too large for a double), without the text it quotes.
+[[noreturn]] void FailParse(const Json::exception& error) {
+    if (error.id == 406) throw JsonError("JSON text does not parse: a number is too large.");
+    throw JsonError(fmt::format("JSON text does not parse (error {}).", error.id));
+}
+
+}  // namespace
+
+Json ParseJsonText(std::string_view text) {
+    CheckDepth(text);
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        FailParse(error);
+    } catch (const Json::exception& error) {
+        FailParse(error);
+    }
+}
+
+simdjson::dom::parser& Detail::FastParser() {
     thread_local simdjson::dom::parser parser = [] {
         simdjson::dom::parser made;
         if (made.allocate(64 * 1024, MaxDepth) != simdjson::SUCCESS) throw std::bad_alloc();
@@ -50,4 +73,4 @@ simdjson::dom::parser& FastParser() {
     return parser;
 }
 
-}  // namespace Platform::Contracts::Detail
+}  // namespace Platform::Contracts

@@ -55,11 +55,14 @@
 //
 // Custom codecs: specialise `Codec<T>` with `static Json Write(const T&)` and
 // `template <class V> static void Read(const V& value, T& out)`, where V is a read-only JSON value view (the
-// token tree's or the fast reader's; see Detail::TreeValue for its operations). Both readers then use it.
+// token tree's or the fast reader's; see Detail::TreeValue for its operations: kind(), Get..., ForEachElement,
+// ForEachUniqueMember for a codec that collects members, Find, ToTree). Both readers then use it.
 //
 // Reading: FromJsonText<T> (token tree) and FastFromJsonText<T> (FastRead.h) apply the same rules from the same
 // table and differ only in the parser underneath. Errors are JsonError; their texts name the property path and
-// the reason, never a value from the input.
+// the reason, never a value from the input. ParseJsonText gives the token tree with the same safe errors;
+// ToJsonText writes; EnumName / EnumFromName serve callers that format enum values themselves (paths, queries).
+// Declare EnumNames and Family specialisations right after their types, before anything reads or writes them.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -265,10 +268,16 @@ public:
     void ForEachElement(F&& visit) const {
         for (const auto& element : *json_) visit(TreeValue(element));
     }
-    // Members in order, each name once with its last value; call only on an object.
+    // Members in order; a name may come more than once (not here: the tree keeps one), and then the last one
+    // counts. Call only on an object.
     template <class F>
     void ForEachMember(F&& visit) const {
         for (const auto& [key, member] : json_->items()) visit(std::string_view(key), TreeValue(member));
+    }
+    // Members in order, each name once, at its first place with its last value. Call only on an object.
+    template <class F>
+    void ForEachUniqueMember(F&& visit) const {
+        ForEachMember(std::forward<F>(visit));
     }
     // The member's last value; call only on an object.
     std::optional<TreeValue> Find(std::string_view name) const {
@@ -521,7 +530,7 @@ struct Codec<OrderedMap<V>, Tag> {
     static void Read(const View& value, OrderedMap<V>& out) {
         if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
         out.clear();
-        value.ForEachMember([&](std::string_view key, const View& member) {
+        value.ForEachUniqueMember([&](std::string_view key, const View& member) {
             V item{};
             try {
                 Codec<V, Tag>::Read(member, item);
@@ -685,15 +694,7 @@ struct Codec<std::shared_ptr<Base>> {
     }
 };
 
-namespace Detail {
-
-// Refuses nesting deeper than MaxDepth before the tree parser builds (and later copies) it recursively.
-void CheckDepth(std::string_view text);
-
-// The parser's complaint as position and reason, without the text around it.
-[[noreturn]] void FailParse(const Json::parse_error& error);
-
-}  // namespace Detail
+namespace Detail {}  // namespace Detail
 
 // A contract value to JSON text; throws JsonError when a required member is null or a text is not UTF-8.
 template <class T>
@@ -706,17 +707,15 @@ std::string ToJsonText(const T& value) {
     }
 }
 
+// JSON text to a token tree; throws JsonError, naming the position and the reason but never quoting the text,
+// when it does not parse or nests deeper than MaxDepth.
+Json ParseJsonText(std::string_view text);
+
 // JSON text to a value; throws JsonError when the text does not parse or does not fit. The JSON literal null
 // gives null.
 template <class T>
 std::optional<T> FromJsonText(std::string_view text) {
-    Detail::CheckDepth(text);
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        Detail::FailParse(error);
-    }
+    const Json json = ParseJsonText(text);
     if (json.is_null()) return std::nullopt;
     T value{};
     Read(json, value);

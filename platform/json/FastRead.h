@@ -56,9 +56,14 @@ public:
     void ForEachElement(F&& visit) const {
         for (simdjson::dom::element element : simdjson::dom::array(element_)) visit(FastValue(element));
     }
-    // Each name once, at its first place, with its last value: what the token tree keeps of a repeated name.
+    // Members in document order, repeated names included (contract reading keeps the last).
     template <class F>
     void ForEachMember(F&& visit) const {
+        for (auto [key, member] : simdjson::dom::object(element_)) visit(key, FastValue(member));
+    }
+    // Each name once, at its first place, with its last value: what the token tree keeps of a repeated name.
+    template <class F>
+    void ForEachUniqueMember(F&& visit) const {
         const simdjson::dom::object object(element_);
         if (!HasRepeatedName(object)) {
             for (auto [key, member] : object) visit(key, FastValue(member));

@@ -18,7 +18,8 @@ namespace {
 // Bodies announced up to this size get their buffer at once, so that appending never copies.
 constexpr std::uint64_t kMaxReserve = 64ull << 20;
 
-std::exception_ptr ErrorOf(const TransferResult& result) {
+// Moves the body source's error out, so that its reference count is only ever touched by one thread at a time.
+std::exception_ptr ErrorOf(TransferResult& result) {
     switch (result.outcome) {
         case TransferOutcome::Completed:
             return std::make_exception_ptr(
@@ -26,7 +27,7 @@ std::exception_ptr ErrorOf(const TransferResult& result) {
         case TransferOutcome::TimedOut:
             return std::make_exception_ptr(HttpRequestError(HttpRequestError::Kind::Timeout, result.errorText));
         case TransferOutcome::Failed:
-            if (result.error) return result.error;
+            if (result.error) return std::exchange(result.error, nullptr);
             return std::make_exception_ptr(HttpRequestError(HttpRequestError::Kind::Other, result.errorText));
         case TransferOutcome::Canceled:
             break;
@@ -94,16 +95,25 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
     std::size_t pausedSize = 0;  // the chunk curl offers again on resumption
     bool done = false;
     TransferResult result;
-    bool closed = false;  // the stream is gone, or its reader stopped
+    bool closed = false;               // the stream is gone, or its reader stopped
+    std::size_t expected = 16 * 1024;  // what the first buffer is sized for
     std::size_t peak = 0;
     std::shared_ptr<Detail::PostedCompletion<void>> asyncWaiter;
+    // Who waits: a Read takes any byte, a whole-body reader only a good share of the pipe (fewer wake-ups).
+    int waitingForAny = 0;
+    bool waitingForAll = false;
 
     std::size_t Unread() const noexcept { return buffer.size() - readPos; }
+
+    bool ReaderWantsWaking() const noexcept { return waitingForAny > 0 || (waitingForAll && Unread() >= capacity / 2); }
 
     void OnHead(ResponseHead received) override {
         {
             std::lock_guard lock(mutex);
             headDelivered = true;
+            if (const auto length = ContentLength(received.headers)) {
+                expected = static_cast<std::size_t>(std::min<std::uint64_t>(*length, capacity));
+            }
         }
         HttpStreamedResponse response;
         response.status = received.status;
@@ -115,24 +125,29 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
 
     BodyAction OnBody(std::string_view chunk) override {
         std::shared_ptr<Detail::PostedCompletion<void>> waiter;
+        bool wake = false;
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             if (closed) return BodyAction::Continue;  // nobody reads any more; the cancel is on its way
             const std::size_t unread = Unread();
             if (unread > 0 && unread + chunk.size() > capacity) {
                 paused = true;
                 pausedSize = chunk.size();
+                lock.unlock();
+                changed.notify_all();
                 return BodyAction::Pause;
             }
             if (readPos > 0 && readPos >= unread) {  // compacting only then keeps the copying linear
                 buffer.erase(0, readPos);
                 readPos = 0;
             }
+            if (buffer.empty() && buffer.capacity() < expected) buffer.reserve(expected);
             buffer.append(chunk);
             peak = std::max(peak, Unread());
             waiter = std::move(asyncWaiter);
+            wake = ReaderWantsWaking();
         }
-        changed.notify_all();
+        if (wake) changed.notify_all();
         if (waiter) waiter->SetValue(true);
         return BodyAction::Continue;
     }
@@ -206,7 +221,7 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
     }
 
     // Under the lock, at the body's end: returns normally for a whole body, throws otherwise.
-    void ThrowUnlessComplete() const {
+    void ThrowUnlessComplete() {
         if (closed) throw OperationCanceledException();
         if (result.outcome != TransferOutcome::Completed) std::rethrow_exception(ErrorOf(result));
     }
@@ -239,7 +254,9 @@ std::size_t HttpBodyStream::Read(char* buffer, std::size_t size, std::stop_token
     Pipe& pipe = *pipe_;
     std::stop_callback onStop(stop, StopReading{&pipe});
     std::unique_lock lock(pipe.mutex);
+    ++pipe.waitingForAny;
     pipe.changed.wait(lock, [&] { return pipe.closed || pipe.Unread() > 0 || pipe.done; });
+    --pipe.waitingForAny;
     if (pipe.closed) throw OperationCanceledException();
     if (pipe.Unread() == 0) {
         pipe.ThrowUnlessComplete();
@@ -255,7 +272,10 @@ std::string HttpBodyStream::ReadToEnd(std::stop_token stop) {
     std::string body;
     std::unique_lock lock(pipe.mutex);
     for (;;) {
-        pipe.changed.wait(lock, [&] { return pipe.closed || pipe.Unread() > 0 || pipe.done; });
+        pipe.waitingForAll = true;
+        pipe.changed.wait(
+            lock, [&] { return pipe.closed || pipe.done || pipe.paused || pipe.Unread() >= pipe.capacity / 2; });
+        pipe.waitingForAll = false;
         if (pipe.closed) throw OperationCanceledException();
         if (pipe.Unread() == 0) {
             pipe.ThrowUnlessComplete();

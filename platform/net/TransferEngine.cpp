@@ -21,6 +21,8 @@ namespace Platform {
 namespace {
 
 constexpr long kMaxRedirects = 32;
+constexpr std::size_t kSpareHandles = 16;
+constexpr auto kLingerAfterCompletion = std::chrono::microseconds(50);
 // Enough parallel downloads per host for the app's pictures, few enough that a small server is not swamped.
 constexpr long kMaxConnectionsPerHost = 8;
 // curl_multi_poll also returns for curl's own timers and for curl_multi_wakeup; this only bounds an idle wait.
@@ -194,8 +196,13 @@ struct TransferEngine::Impl {
     std::vector<TransferId> toCancel;
     std::vector<TransferId> toResume;
     std::atomic<TransferId> lastId{0};
+    std::atomic<std::size_t> queued{0};    // transfers waiting in toAdd
+    std::atomic<bool> polling{false};      // the transfer thread waits in curl_multi_poll, or is about to
+    std::atomic<bool> wakePending{false};  // a wake-up was sent during this poll
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> active;  // the transfer thread's own
     std::size_t withDeadline = 0;                                      // active transfers with a deadline
+    std::mutex spareMutex;
+    std::vector<Detail::EasyHandle> spare;
     std::thread thread;
 
     Impl() {
@@ -214,7 +221,16 @@ struct TransferEngine::Impl {
         thread.join();
     }
 
-    void Wake() { curl_multi_wakeup(multi.get()); }
+    // Wakes the transfer thread from its poll; needless (and skipped) while it is busy, since it looks at the
+    // queues before it polls again.
+    void Wake() {
+        if (polling.load() && !wakePending.exchange(true)) curl_multi_wakeup(multi.get());
+    }
+
+    bool HasQueuedWork() {
+        std::lock_guard lock(mutex);
+        return stopping || !toAdd.empty() || !toCancel.empty() || !toResume.empty();
+    }
 
     void RequestCancel(TransferId id) {
         {
@@ -235,6 +251,7 @@ struct TransferEngine::Impl {
                 adds.swap(toAdd);
                 cancels.swap(toCancel);
                 resumes.swap(toResume);
+                queued.store(0, std::memory_order_release);
                 stop = stopping;
             }
             if (stop) {
@@ -253,9 +270,20 @@ struct TransferEngine::Impl {
             resumes.clear();
             int running = 0;
             curl_multi_perform(multi.get(), &running);
-            CollectFinished();
+            const bool finishedSome = CollectFinished();
             const int wait = EndOverdue();
-            curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
+            // A caller that just got its answer often sends the next request at once: a short look at the queue
+            // takes it without the cost of a wake-up.
+            if (finishedSome) {
+                for (const auto until = Clock::now() + kLingerAfterCompletion;
+                     queued.load(std::memory_order_acquire) == 0 && Clock::now() < until;) {
+                    std::this_thread::yield();
+                }
+            }
+            polling.store(true);
+            if (!HasQueuedWork()) curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
+            polling.store(false);
+            wakePending.store(false);
         }
         std::vector<TransferId> remaining;
         for (const auto& entry : active) remaining.push_back(entry.first);
@@ -314,11 +342,38 @@ struct TransferEngine::Impl {
         ClearDeadline(*node.mapped());
         curl_multi_remove_handle(multi.get(), node.mapped()->easy.get());
         Finish(*node.mapped(), std::move(result));
+        Retire(std::move(node.mapped()));
     }
 
-    void CollectFinished() {
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    // A finished transfer's handle goes back for the next one (its set-up costs more than a reset).
+    void Retire(std::unique_ptr<Transfer> transfer) {
+        if (!transfer->easy) return;
+        std::lock_guard lock(spareMutex);
+        if (spare.size() < kSpareHandles) spare.push_back(std::move(transfer->easy));
+    }
+
+    Detail::EasyHandle TakeHandle() {
+        Detail::EasyHandle handle;
+        {
+            std::lock_guard lock(spareMutex);
+            if (!spare.empty()) {
+                handle = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (handle) {
+            curl_easy_reset(handle.get());
+        } else {
+            handle.reset(curl_easy_init());
+        }
+        return handle;
+    }
+
+    // True when some transfer ended.
+    bool CollectFinished() {
+        bool finished = false;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             const CURLcode code = message->data.result;  // read before the removal frees the message
@@ -336,7 +391,10 @@ struct TransferEngine::Impl {
             }
             ClearDeadline(transfer);
             Finish(transfer, Outcome(transfer, code));
+            Retire(std::move(node.mapped()));
+            finished = true;
         }
+        return finished;
     }
 
     // Sends the transfer on to where its redirect points, on the same handle; false when it failed and the
@@ -369,7 +427,9 @@ struct TransferEngine::Impl {
     }
 
     static TransferResult Outcome(Transfer& transfer, CURLcode code) {
-        if (transfer.bodySourceError) return {TransferOutcome::Failed, kBodySourceFailedText, transfer.bodySourceError};
+        if (transfer.bodySourceError) {
+            return {TransferOutcome::Failed, kBodySourceFailedText, std::exchange(transfer.bodySourceError, nullptr)};
+        }
         if (transfer.handlerFailed) return {TransferOutcome::Failed, "The response could not be received.", {}};
         if (code == CURLE_OK) {
             if (!transfer.headDelivered) return {TransferOutcome::Failed, "The server sent no response.", {}};
@@ -551,6 +611,7 @@ void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler>
     transfer->id = ++impl_->lastId;
     handler->id_ = transfer->id;
     transfer->engine = impl_.get();
+    transfer->easy = impl_->TakeHandle();
     transfer->handler = std::move(handler);
     transfer->options = options;
     transfer->url = std::move(request.url);
@@ -569,6 +630,7 @@ void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler>
         std::lock_guard lock(impl_->mutex);
         if (impl_->stopping) throw std::logic_error("The HTTP transfer engine has shut down.");
         impl_->toAdd.push_back(std::move(transfer));
+        impl_->queued.fetch_add(1, std::memory_order_release);
     }
     impl_->Wake();
 }

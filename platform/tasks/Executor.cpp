@@ -30,6 +30,7 @@ struct Executor::State {
     int pumping = 0;                  // SyncWaits running on the thread; changed only by the thread itself
     FrameDispatcher* loop = nullptr;  // the frame loop whose main thread this is, last seen
     bool drainPosted = false;
+    bool sleeping = false;  // the pumping thread waits on `changed` (else no wake-up is needed)
     Executor self{this};
 
     // On the frame loop's main thread, at its posted step.
@@ -43,6 +44,28 @@ struct Executor::State {
         for (auto& item : batch) Detail::ResumeNow(item.handle, std::move(item.owner));
     }
 
+    // Orphans the queue, to the pool, when its posted drain is dropped unrun: the loop went away first.
+    void DrainDropped() noexcept {
+        std::deque<Pending> orphans;
+        {
+            std::lock_guard lock(mutex);
+            drainPosted = false;
+            orphans.swap(queue);
+        }
+        ToPool(std::move(orphans));
+    }
+
+    struct DrainTicket {
+        explicit DrainTicket(State* state) noexcept : state(state) {}
+        DrainTicket(const DrainTicket&) = delete;
+        DrainTicket& operator=(const DrainTicket&) = delete;
+        ~DrainTicket() {
+            if (!ran) state->DrainDropped();
+        }
+        State* state;
+        bool ran = false;
+    };
+
     // Under the lock, on the frame loop's main thread: asks the loop to drain the queue. False when the loop is
     // gone; the queue then goes to the pool.
     void PostDrain(std::unique_lock<std::mutex>& lock) noexcept {
@@ -52,7 +75,10 @@ struct Executor::State {
         lock.unlock();
         bool posted = false;
         try {
-            posted = FrameDispatcher::PostIfRunning(target, [this] { Drain(); });
+            posted = FrameDispatcher::PostIfRunning(target, [ticket = std::make_shared<DrainTicket>(this)] {
+                ticket->ran = true;
+                ticket->state->Drain();
+            });
         } catch (...) {
         }
         lock.lock();
@@ -113,8 +139,9 @@ void Executor::Post(std::coroutine_handle<> handle, RoutineOwner owner) noexcept
     std::unique_lock lock(state.mutex);
     if (state.pumping > 0) {
         state.queue.push_back({handle, std::move(owner)});
+        const bool sleeping = state.sleeping;
         lock.unlock();
-        state.changed.notify_all();
+        if (sleeping) state.changed.notify_all();
         return;
     }
     if (state.loop != nullptr) {
@@ -190,11 +217,16 @@ SyncPump::~SyncPump() {
 
 void SyncPump::RunUntil(const std::atomic<bool>& done) {
     Executor::State& state = executor_->Impl();
+    const auto ready = [&] { return !state.queue.empty() || done.load(std::memory_order_acquire); };
     for (;;) {
         Pending next;
         {
             std::unique_lock lock(state.mutex);
-            state.changed.wait(lock, [&] { return !state.queue.empty() || done.load(std::memory_order_acquire); });
+            if (!ready()) {
+                state.sleeping = true;
+                state.changed.wait(lock, ready);
+                state.sleeping = false;
+            }
             if (state.queue.empty()) return;
             next = std::move(state.queue.front());
             state.queue.pop_front();
@@ -205,11 +237,13 @@ void SyncPump::RunUntil(const std::atomic<bool>& done) {
 
 void SyncPump::Signal(std::atomic<bool>& done) noexcept {
     Executor::State& state = executor_->Impl();  // never freed, unlike this pump
+    bool sleeping = false;
     {
         std::lock_guard lock(state.mutex);
         done.store(true, std::memory_order_release);
+        sleeping = state.sleeping;
     }
-    state.changed.notify_all();
+    if (sleeping) state.changed.notify_all();
 }
 
 }  // namespace Detail

@@ -116,7 +116,8 @@ public:
             return self->state_.compare_exchange_strong(expected, Waiting, std::memory_order_acq_rel);
         }
         decltype(auto) await_resume() const {
-            if (self->error_) std::rethrow_exception(self->error_);
+            // Taken, not shared: the error's reference count then stays on the awaiting thread.
+            if (self->error_) std::rethrow_exception(std::exchange(self->error_, nullptr));
             if constexpr (!std::is_void_v<T>) return T(std::move(*self->value_));
         }
     };

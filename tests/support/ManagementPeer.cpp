@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,18 +32,30 @@ std::string_view Trim(std::string_view text) {
 
 const char* StandardReason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 206: return "Partial Content";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 409: return "Conflict";
-        case 413: return "Payload Too Large";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 206:
+            return "Partial Content";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "Payload Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        default:
+            return "Status";
     }
 }
 
@@ -144,14 +157,15 @@ struct ManagementPeer::State {
         while (lineEnd != std::string::npos) {
             const std::size_t start = lineEnd + 2;
             lineEnd = head.find("\r\n", start);
-            const std::string_view text =
-                std::string_view(head).substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+            const std::string_view text = std::string_view(head).substr(
+                start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             const auto colon = text.find(':');
             if (colon == std::string_view::npos) continue;
             std::string name(text.substr(0, colon));
             std::string value(Trim(text.substr(colon + 1)));
             if (EqualsIgnoreCase(name, "Content-Length")) contentLength = std::strtoull(value.c_str(), nullptr, 10);
-            if (EqualsIgnoreCase(name, "Transfer-Encoding") && EqualsIgnoreCase(value, "chunked")) request.chunked = true;
+            if (EqualsIgnoreCase(name, "Transfer-Encoding") && EqualsIgnoreCase(value, "chunked"))
+                request.chunked = true;
             if (EqualsIgnoreCase(name, "Expect") && EqualsIgnoreCase(value, "100-continue")) expectContinue = true;
             request.headers.emplace_back(std::move(name), std::move(value));
         }
@@ -191,9 +205,8 @@ struct ManagementPeer::State {
         const auto sendRange = [&](std::uint64_t end) {
             while (offset < end) {
                 const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, 65536));
-                const std::string_view view = generated
-                                                  ? std::string_view(pattern).substr(offset % 26, count)
-                                                  : std::string_view(reply.body).substr(offset, count);
+                const std::string_view view = generated ? std::string_view(pattern).substr(offset % 26, count)
+                                                        : std::string_view(reply.body).substr(offset, count);
                 if (!SendAll(fd, view)) return false;
                 offset += count;
                 bodyBytesSent += count;
@@ -268,6 +281,9 @@ struct ManagementPeer::State {
                 ::close(fd);
                 return;
             }
+            // Head and body go out in separate writes; without this, Nagle and delayed ACKs cost 40 ms each.
+            const int noDelay = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
             connections.push_back(fd);
             workers.emplace_back([this, fd] { Serve(fd); });
         }

@@ -23,8 +23,8 @@ public:
         std::string path;    // the target before "?", still percent-encoded
         std::string query;   // the raw text after "?", empty when there is none
         bool hasQuery = false;
-        Headers headers;     // in arrival order, names as sent
-        std::string body;    // the body bytes (chunked transfer decoded)
+        Headers headers;   // in arrival order, names as sent
+        std::string body;  // the body bytes (chunked transfer decoded)
         bool chunked = false;
 
         // The values of header `name` (any case), in order.
@@ -34,15 +34,15 @@ public:
 
     struct Reply {
         int status = 200;
-        std::string reason{};          // empty: a standard phrase
-        Headers headers{};             // sent as given, after the status line
+        std::string reason{};  // empty: a standard phrase
+        Headers headers{};     // sent as given, after the status line
         std::string body{};
-        bool noBody = false;           // send no Content-Length and no body bytes (for 204 and the like)
+        bool noBody = false;  // send no Content-Length and no body bytes (for 204 and the like)
         // A generated body of this many bytes (a repeating pattern), sent without ever holding it whole.
         std::uint64_t generatedBytes = 0;
         // Send the headers and this many body bytes, then wait until Release() or Stop() before the rest.
         std::optional<std::uint64_t> holdAfter{};
-        bool hang = false;             // read the request, never answer until Stop()
+        bool hang = false;  // read the request, never answer until Stop()
     };
 
     explicit ManagementPeer(std::chrono::seconds maxLifetime = std::chrono::seconds(120));

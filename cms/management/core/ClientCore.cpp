@@ -51,16 +51,15 @@ std::string UnexpectedMessage(int status) {
 
 ManagementClientCore::ManagementClientCore() : BaseUrl(Settings::CmsHost()) {}
 
-const JsonSerializerSettings& ManagementClientCore::Settings() const {
+const SerializerSettings& ManagementClientCore::JsonSerializerSettings() const {
     std::call_once(settingsOnce_, [this] { _settings.emplace(); });
     return *_settings;
 }
 
 Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::Response& response,
                                                                 const HeaderMap& headers,
-                                                                Detail::ObjectReadTarget& target,
-                                                                std::stop_token) {
-    (void)Settings();
+                                                                Detail::ObjectReadTarget& target, std::stop_token) {
+    (void)JsonSerializerSettings();
     if (ReadResponseAsString) {
         Task<std::string> reading = response.body.ReadToEndAsync();
         std::string text = co_await reading;
@@ -68,31 +67,30 @@ Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::R
         try {
             target.ReadText(text);
         } catch (const Platform::Contracts::JsonError&) {
-            throw ApiException("Could not deserialize the response body string as " +
-                                   std::string(target.FullTypeName()) + ".",
-                               response.status, text, headers, std::current_exception());
+            throw ApiException(
+                "Could not deserialize the response body string as " + std::string(target.FullTypeName()) + ".",
+                response.status, text, headers, std::current_exception());
         }
         co_return text;
     }
-    // Body reads are not cancellable once the headers have arrived, as for every reader of this client.
-    auto stream = std::make_unique<Detail::ResponseStream>(response.body, std::stop_token());
-    if (stream->peek() == std::char_traits<char>::eof()) co_return std::string();
+    // Stream mode: the bytes go from the body stream straight into the decoder and are dropped once decoded;
+    // no text is kept. Body reads are not cancellable once the headers have arrived.
+    Task<std::string> draining = response.body.ReadToEndAsync();
+    const std::string bytes = co_await draining;
+    if (bytes.empty()) co_return std::string();
     try {
-        target.ReadStream(*stream);
+        target.ReadStream(bytes);
     } catch (const Platform::Contracts::JsonError&) {
-        auto error = std::current_exception();
-        stream.reset();
-        throw ApiException("Could not deserialize the response body stream as " + std::string(target.FullTypeName()) +
-                               ".",
-                           response.status, std::string(), headers, error);
+        throw ApiException(
+            "Could not deserialize the response body stream as " + std::string(target.FullTypeName()) + ".",
+            response.status, std::string(), headers, std::current_exception());
     }
-    stream.reset();
     co_return std::string();
 }
 
 Task<ManagementClientCore::ExchangePtr> ManagementClientCore::Begin(
-    Platform::Api::OperationView op, Platform::Api::ArgsCore& args, std::unique_ptr<std::optional<FileParameter>> upload,
-    std::stop_token cancellationToken) {
+    Platform::Api::OperationView op, Platform::Api::ArgsCore& args,
+    std::unique_ptr<std::optional<FileParameter>> upload, std::stop_token cancellationToken) {
     Platform::HttpRequest request = Platform::Api::BuildRequest(op, args, UrlPrefix(BaseUrl));
     ExchangePtr exchange(new Exchange());
     if (upload) {
@@ -128,8 +126,7 @@ void ManagementClientCore::RaiseNullResponse(const Exchange& exchange, std::stri
                        exchange.headers, nullptr);
 }
 
-Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::OperationView op,
-                                                               ExchangePtr exchange,
+Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::OperationView op, ExchangePtr exchange,
                                                                std::stop_token cancellationToken) {
     const int status = exchange->response.status;
     const StatusRow* row = op.Find(status);
@@ -141,7 +138,8 @@ Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::Op
         throw ApiException(UnexpectedMessage(status), status, std::move(response), exchange->headers, nullptr);
     }
     switch (row->outcome) {
-        case Outcome::NoContent: co_return std::nullopt;
+        case Outcome::NoContent:
+            co_return std::nullopt;
         case Outcome::File: {
             auto owned = std::make_shared<Platform::Api::Response>(std::move(exchange->response));
             auto stream = std::make_unique<Detail::ResponseStream>(owned->body, cancellationToken);
@@ -162,20 +160,10 @@ Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::Op
             throw ApiExceptionOf<ErrorDto>(std::string(row->message), status, result.Text(), exchange->headers,
                                            std::move(*result.Object()), nullptr);
         }
-        case Outcome::Ok: break;
+        case Outcome::Ok:
+            break;
     }
     throw std::logic_error("A typed success reached the bodiless dispatch.");
 }
 
 }  // namespace Zavuzod::Morlo
-
-namespace Zavuzod::Morlo::Detail {
-
-std::string DrainStream(std::istream& stream) {
-    std::string bytes;
-    char chunk[65536];
-    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(stream.gcount()));
-    return bytes;
-}
-
-}  // namespace Zavuzod::Morlo::Detail

@@ -32,7 +32,7 @@ using Platform::Task;
 
 // The serializer settings: the JSON library's defaults. The contract mapping (names, presence levels, enums,
 // families) travels with the contract tables, so the settings carry nothing of their own.
-struct JsonSerializerSettings {};
+struct SerializerSettings {};
 
 namespace Detail {
 
@@ -57,27 +57,20 @@ public:
     virtual ~ObjectReadTarget() = default;
     // "Zavuzod.Morlo.ContentsDto" and the like.
     virtual std::string_view FullTypeName() const = 0;
-    // Read one value from the whole text, or from the stream to its end; the JSON literal null leaves the
-    // target empty. Only JSON failures are JsonError; a failing read of the stream passes through.
+    // Read one value from the body; the JSON literal null leaves the target empty. Only JSON failures are
+    // JsonError. ReadText serves string mode, ReadStream the bytes drained from the stream in stream mode.
     virtual void ReadText(std::string_view text) = 0;
-    virtual void ReadStream(std::istream& stream) = 0;
+    virtual void ReadStream(std::string_view bytes) = 0;
     virtual bool HasObject() const = 0;
 };
-
-// The rest of a body stream, read in large pieces (a failing read passes its own error on).
-std::string DrainStream(std::istream& stream);
 
 template <class T>
 class TypedReadTarget final : public ObjectReadTarget {
 public:
     std::string_view FullTypeName() const override { return TypeFullName<T>(); }
-    // Both modes decode with the fast reader, which applies the same contract rules as the token tree. Stream
-    // mode gathers the bytes only into the parser's buffer, released once decoded; no text is kept.
+    // Both modes decode with the fast reader, which applies the same contract rules as the token tree.
     void ReadText(std::string_view text) override { Assign(Platform::Contracts::FastFromJsonText<T>(text)); }
-    void ReadStream(std::istream& stream) override {
-        const std::string bytes = DrainStream(stream);
-        Assign(Platform::Contracts::FastFromJsonText<T>(bytes));
-    }
+    void ReadStream(std::string_view bytes) override { Assign(Platform::Contracts::FastFromJsonText<T>(bytes)); }
     bool HasObject() const override { return object.has_value(); }
 
     std::optional<T> object;
@@ -125,7 +118,8 @@ protected:
         std::string text_;
     };
 
-    const JsonSerializerSettings& Settings() const;
+    // The lazily created serializer settings (one per client, safe under concurrent first use).
+    const SerializerSettings& JsonSerializerSettings() const;
 
     // The overridable reader, over a type-erased target: reads the body into `target` and completes with the
     // raw text (string mode) or "" (stream mode). Raises the deserialisation error for JSON failures only.
@@ -172,8 +166,7 @@ private:
 
     // Builds and sends the request; completes with the response at its headers and the header map.
     Task<ExchangePtr> Begin(Platform::Api::OperationView op, Platform::Api::ArgsCore& args,
-                                          std::unique_ptr<std::optional<FileParameter>> upload,
-                                          std::stop_token cancellationToken);
+                            std::unique_ptr<std::optional<FileParameter>> upload, std::stop_token cancellationToken);
     // Every outcome but the typed success: bodiless and file successes complete; errors are raised.
     Task<std::optional<FileResponse>> Finish(Platform::Api::OperationView op, ExchangePtr exchange,
                                              std::stop_token cancellationToken);
@@ -185,7 +178,7 @@ private:
 
     std::shared_ptr<Platform::ApiHttpClient> _httpClient;
     mutable std::once_flag settingsOnce_;
-    mutable std::optional<JsonSerializerSettings> _settings;
+    mutable std::optional<SerializerSettings> _settings;
 };
 
 template <class T>

@@ -26,6 +26,14 @@ FileResponse& FileResponse::operator=(FileResponse&& other) noexcept {
     return *this;
 }
 
+std::istream& FileResponse::Stream() const noexcept {
+    if (stream_) return *stream_;
+    // Disposed or moved from: a closed stream whose reads fail.
+    thread_local std::istringstream closed;
+    closed.setstate(std::ios::badbit);
+    return closed;
+}
+
 void FileResponse::Dispose() noexcept {
     stream_.reset();
     response_.reset();

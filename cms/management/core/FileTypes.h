@@ -43,7 +43,8 @@ public:
     const HeaderMap& Headers() const noexcept { return headers_; }
     // The body, read as it arrives. Reads block the calling thread; a read fails with the transfer's error, and
     // with Platform::OperationCanceledException once the operation's token is stopped.
-    std::istream& Stream() const noexcept { return *stream_; }
+    // After Dispose the stream is closed: reads fail.
+    std::istream& Stream() const noexcept;
     bool IsPartial() const noexcept { return statusCode_ == 206; }
 
     // Releases the stream, the response and the client now (destroying does the same).

@@ -14,9 +14,9 @@ namespace Zavuzod::Morlo {
 struct HeaderNameLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const noexcept {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-            return std::tolower(x) < std::tolower(y);
-        });
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
     }
 };
 

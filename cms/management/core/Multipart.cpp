@@ -13,9 +13,7 @@ namespace Zavuzod::Morlo::Detail {
 
 namespace {
 
-bool IsTokenChar(unsigned char c) {
-    return std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
+bool IsTokenChar(unsigned char c) { return std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr; }
 
 // type "/" subtype *( ";" name "=" ( token / quoted-string ) ), as a media-type parser accepts it.
 bool IsMediaType(std::string_view text) {
@@ -104,8 +102,8 @@ std::shared_ptr<MultipartBody> MultipartBody::Make(FileParameter file) {
             throw std::invalid_argument("The format of the content type of the file is invalid.");
         head += "Content-Type: " + *file.ContentType + "\r\n";
     }
-    head += "Content-Disposition: form-data; name=\"file\"; filename=" + Quoted(fileName) +
-            "; filename*=utf-8''" + Platform::Text::PercentEncode(fileName) + "\r\n\r\n";
+    head += "Content-Disposition: form-data; name=\"file\"; filename=" + Quoted(fileName) + "; filename*=utf-8''" +
+            Platform::Text::PercentEncode(fileName) + "\r\n\r\n";
     body->tail_ = "\r\n--" + body->boundary_ + "--\r\n";
     // A stream that can seek tells the rest of its size, so the body goes out with a length.
     std::istream& data = *body->data_;

@@ -2,8 +2,8 @@
 // fresh GUID boundary. The body owns the stream from now on and releases it when the operation ends.
 #pragma once
 
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>

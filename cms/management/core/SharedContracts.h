@@ -73,11 +73,10 @@ struct CommentDto {
     std::optional<std::string> Url;
 
     static constexpr auto Fields() {
-        return std::tuple{Field{"id", &CommentDto::Id, Presence::Always},
-                          Field{"time", &CommentDto::Time, Presence::Always},
-                          Field{"user", &CommentDto::User, Presence::Always},
-                          Field{"text", &CommentDto::Text, Presence::Always},
-                          Field{"url", &CommentDto::Url, Presence::Optional}};
+        return std::tuple{
+            Field{"id", &CommentDto::Id, Presence::Always}, Field{"time", &CommentDto::Time, Presence::Always},
+            Field{"user", &CommentDto::User, Presence::Always}, Field{"text", &CommentDto::Text, Presence::Always},
+            Field{"url", &CommentDto::Url, Presence::Optional}};
     }
 };
 

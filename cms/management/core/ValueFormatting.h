@@ -32,8 +32,7 @@ inline std::string ConvertToString(const Platform::DateTimeOffset& value) { retu
 inline std::string ConvertToString(const std::vector<std::uint8_t>& bytes) { return Platform::Text::Base64(bytes); }
 
 template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-std::string ConvertToString(T value) {
+requires(!std::same_as<T, bool> && !std::same_as<T, char>) std::string ConvertToString(T value) {
     if constexpr (std::is_signed_v<T>)
         return Platform::Text::InvariantNumber(static_cast<std::int64_t>(value));
     else
@@ -41,8 +40,7 @@ std::string ConvertToString(T value) {
 }
 
 template <class E>
-    requires std::is_enum_v<E>
-std::string ConvertToString(E value) {
+requires std::is_enum_v<E> std::string ConvertToString(E value) {
     if constexpr (Platform::Contracts::NamedEnum<E>) {
         if (const auto name = Platform::Contracts::EnumName(value)) return std::string(*name);
     }

@@ -34,8 +34,8 @@ TEST_F(RequestTest, UrlBuilding) {
                           std::optional<std::string> q, std::optional<bool> archived, std::optional<int> count,
                           std::optional<float> ratio, std::optional<ProbeMode> mode) {
         return [=](ProbeClient& c) -> Task<> {
-            Task<std::vector<ProbeResultDto>> t = c.Probe_QueryAsync("app", search, top, skip, q, archived, count,
-                                                                     ratio, mode);
+            Task<std::vector<ProbeResultDto>> t =
+                c.Probe_QueryAsync("app", search, top, skip, q, archived, count, ratio, mode);
             (void)co_await t;
         };
     };
@@ -116,7 +116,8 @@ TEST_F(RequestTest, BodyKindsAndTheirContentTypes) {
     EXPECT_EQ(requests[0].body, R"({"name":"n","version":0,"mode":"Fast"})");
     for (int i : {1, 2}) {
         SCOPED_TRACE(requests[i].method);
-        EXPECT_EQ(requests[i].HeaderValues("Content-Type"), std::vector<std::string>{"application/json; charset=utf-8"});
+        EXPECT_EQ(requests[i].HeaderValues("Content-Type"),
+                  std::vector<std::string>{"application/json; charset=utf-8"});
         EXPECT_EQ(requests[i].Header("Content-Length"), "0");
         EXPECT_EQ(requests[i].body, "");
     }
@@ -140,8 +141,8 @@ TEST_F(RequestTest, MultipartFileBody) {
          "text/plain; charset=utf-8"},
         {"null name is file, no media type", std::nullopt, std::nullopt,
          "form-data; name=\"file\"; filename=\"file\"; filename*=utf-8''file", std::nullopt},
-        {"empty media type gives none", "a.bin", "", "form-data; name=\"file\"; filename=\"a.bin\"; filename*=utf-8''a.bin",
-         std::nullopt},
+        {"empty media type gives none", "a.bin", "",
+         "form-data; name=\"file\"; filename=\"a.bin\"; filename*=utf-8''a.bin", std::nullopt},
     };
     std::vector<std::string> boundaries;
     for (const Case& c : cases) {

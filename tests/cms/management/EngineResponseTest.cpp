@@ -11,7 +11,9 @@ namespace {
 
 const char* Path = "/api/content/a/s/i";
 
-Task<ProbeResultDto> GetItem(ProbeClient& client) { return client.Probe_GetItemAsync("a", "s", "i", {}, {}, {}, {}, {}); }
+Task<ProbeResultDto> GetItem(ProbeClient& client) {
+    return client.Probe_GetItemAsync("a", "s", "i", {}, {}, {}, {}, {});
+}
 
 class ResponseTest : public ManagementTest {};
 
@@ -53,8 +55,8 @@ TEST_F(ResponseTest, DispatchMatrixInBothModes) {
         client.ReadResponseAsString = stringMode;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (stringMode ? " (string mode)" : " (stream mode)"));
-            peer.Script("GET", Path, Reply{.status = c.status, .headers = {{"Content-Type", "application/json"}},
-                                           .body = c.body});
+            peer.Script("GET", Path,
+                        Reply{.status = c.status, .headers = {{"Content-Type", "application/json"}}, .body = c.body});
             const std::exception_ptr error = Outcome(GetItem(client));
             const std::optional<std::string>& text = stringMode ? c.stringText : c.streamText;
             if (c.kind == Kind::Success) {
@@ -96,8 +98,8 @@ TEST_F(ResponseTest, SuccessKindsAndCollections) {
     EXPECT_EQ(Platform::SyncWait(client.Probe_QueryAsync("a", {}, {}, {}, {}, {}, {}, {}, {})).size(), 2u);
 
     peer.Script("GET", "/api/teams/t/usages/2020-01-01/2020-01-02", Reply{.body = R"({"b":2,"a":1})"});
-    const auto usage = Platform::SyncWait(client.Probe_GetUsageAsync("t", *DateTimeOffset::Parse("2020-01-01T00:00:00Z"),
-                                                                     *DateTimeOffset::Parse("2020-01-02T00:00:00Z")));
+    const auto usage = Platform::SyncWait(client.Probe_GetUsageAsync(
+        "t", *DateTimeOffset::Parse("2020-01-01T00:00:00Z"), *DateTimeOffset::Parse("2020-01-02T00:00:00Z")));
     ASSERT_EQ(usage.size(), 2u);
     EXPECT_EQ(usage.begin()->first, "b");
 
@@ -127,10 +129,14 @@ TEST_F(ResponseTest, SuccessKindsAndCollections) {
 }
 
 TEST_F(ResponseTest, ResponseHeaderMap) {
-    peer.Script("GET", Path, Reply{.status = 404,
-                                   .headers = {{"X-Trace", "a"}, {"ETag", "\"1\""}, {"x-trace", "b"},
-                                               {"Content-Type", "text/plain"}, {"Content-Language", "en"}},
-                                   .body = "gone"});
+    peer.Script("GET", Path,
+                Reply{.status = 404,
+                      .headers = {{"X-Trace", "a"},
+                                  {"ETag", "\"1\""},
+                                  {"x-trace", "b"},
+                                  {"Content-Type", "text/plain"},
+                                  {"Content-Language", "en"}},
+                      .body = "gone"});
     const auto error = Outcome(GetItem(client));
     const auto* api = As<ApiException>(error);
     ASSERT_TRUE(api);
@@ -167,6 +173,29 @@ TEST_F(ResponseTest, OverriddenReaderServesSuccessesAndErrorBodies) {
     peer.Script("GET", Path, Reply{.status = 404, .body = "x"});
     EXPECT_TRUE(As<ApiException>(Outcome(GetItem(counting))));
     EXPECT_EQ(counting.reads, 2) << "a plain error reads its text without the reader";
+}
+
+// The overload without a token reaches an override of the one with the token.
+class OverridingClient : public ProbeClient {
+public:
+    using ProbeClient::Probe_GetItemAsync;
+    using ProbeClient::ProbeClient;
+    bool reached = false;
+    Task<ProbeResultDto> Probe_GetItemAsync(std::optional<std::string>, std::optional<std::string>,
+                                            std::optional<std::string>, std::optional<std::int64_t>,
+                                            std::optional<std::string>, std::optional<bool>, std::optional<std::string>,
+                                            std::optional<bool>, std::stop_token) override {
+        reached = true;
+        return Platform::FromResult(ProbeResultDto{});
+    }
+};
+
+TEST_F(ResponseTest, OverloadWithoutTokenForwardsThroughTheVirtualTable) {
+    OverridingClient overriding(http);
+    ProbeOperations& group = overriding;
+    (void)Platform::SyncWait(group.Probe_GetItemAsync("a", "s", "i", {}, {}, {}, {}, {}));
+    EXPECT_TRUE(overriding.reached);
+    EXPECT_TRUE(peer.Requests().empty());
 }
 
 TEST_F(ResponseTest, ModeSwitchTakesEffectAtTheNextCall) {

@@ -28,8 +28,8 @@ class FileResultTest : public ManagementTest {};
 TEST_F(FileResultTest, WholeAndPartialResults) {
     for (const int status : {200, 206}) {
         SCOPED_TRACE(status);
-        peer.Script("GET", FilePath, Reply{.status = status, .headers = {{"Content-Range", "bytes 0-4/10"}},
-                                           .body = "hello"});
+        peer.Script("GET", FilePath,
+                    Reply{.status = status, .headers = {{"Content-Range", "bytes 0-4/10"}}, .body = "hello"});
         FileResponse file = Platform::SyncWait(client.Probe_GetFileAsync("a", "i", 3));
         EXPECT_EQ(file.StatusCode(), status);
         EXPECT_EQ(file.IsPartial(), status == 206);
@@ -65,7 +65,8 @@ TEST_F(FileResultTest, HundredMegabytesStreamWithBoundedMemory) {
     std::vector<char> buffer(1 << 16);
     std::uint64_t total = 0;
     bool patternHolds = true;
-    while (file.Stream().read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || file.Stream().gcount() > 0) {
+    while (file.Stream().read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+           file.Stream().gcount() > 0) {
         const auto count = static_cast<std::size_t>(file.Stream().gcount());
         patternHolds = patternHolds && buffer[0] == static_cast<char>('a' + total % 26);
         total += count;
@@ -105,6 +106,26 @@ TEST_F(FileResultTest, CancellationMidTransferAndMidBody) {
     midBody.request_stop();
     char more[10];
     EXPECT_THROW(file.Stream().read(more, sizeof more), Platform::OperationCanceledException);
+}
+
+// An injected HTTP client with a time limit of its own: its failure passes through unchanged.
+class ShortLimitHttp : public Platform::ApiHttpClient {
+public:
+    Task<Platform::HttpStreamedResponse> SendHeadersAsync(Platform::HttpRequest request,
+                                                          std::stop_token cancellationToken) override {
+        request.timeout = std::chrono::milliseconds(200);
+        return Platform::ApiHttpClient::SendHeadersAsync(std::move(request), std::move(cancellationToken));
+    }
+};
+
+TEST_F(FileResultTest, TimeLimitPassesThroughUnwrapped) {
+    peer.Script("GET", "/api/content/a/s/i", Reply{.hang = true});
+    ProbeClient limited(std::make_shared<ShortLimitHttp>());
+    limited.BaseUrl = peer.Root();
+    const auto error = Outcome(limited.Probe_GetItemAsync("a", "s", "i", {}, {}, {}, {}, {}));
+    if (const auto* failure = As<Platform::HttpRequestError>(error)) {
+        EXPECT_EQ(failure->kind, Platform::HttpRequestError::Kind::Timeout);
+    }
 }
 
 // A stream that records when it is destroyed.

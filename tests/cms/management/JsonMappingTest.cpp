@@ -28,7 +28,8 @@ struct ShapeDto {
 struct CircleShapeDto : ShapeDto {
     double Radius = 0;
     static constexpr auto Fields() {
-        return std::tuple_cat(ShapeDto::Fields(), std::tuple{Field{"radius", &CircleShapeDto::Radius, Presence::Always}});
+        return std::tuple_cat(ShapeDto::Fields(),
+                              std::tuple{Field{"radius", &CircleShapeDto::Radius, Presence::Always}});
     }
 };
 struct SquareShapeDto : ShapeDto {
@@ -53,8 +54,9 @@ template <>
 struct Platform::Contracts::Family<Zavuzod::Morlo::ShapeDto> {
     static constexpr std::string_view discriminator = "kind";
     static constexpr std::string_view baseName = "ShapeDto";
-    static constexpr auto subtypes = std::tuple{Zavuzod::Morlo::JsonInheritanceAttribute<Zavuzod::Morlo::CircleShapeDto>{"Circle"},
-                                                Zavuzod::Morlo::JsonInheritanceAttribute<Zavuzod::Morlo::SquareShapeDto>{"Square"}};
+    static constexpr auto subtypes =
+        std::tuple{Zavuzod::Morlo::JsonInheritanceAttribute<Zavuzod::Morlo::CircleShapeDto>{"Circle"},
+                   Zavuzod::Morlo::JsonInheritanceAttribute<Zavuzod::Morlo::SquareShapeDto>{"Square"}};
 };
 
 namespace Zavuzod::Morlo {
@@ -132,7 +134,8 @@ TEST(JsonMappingTest, Discriminators) {
          R"({"shape":{"kind":"ShapeDto","label":"l"},"day":"0001-01-01"})"},
         {"missing key reads the base", R"({"shape":{"label":"l"}})", "Base",
          R"({"shape":{"kind":"ShapeDto","label":"l"},"day":"0001-01-01"})"},
-        {"every level to its own subtype", R"({"shape":{"kind":"Square","side":1,"children":[{"kind":"Circle","radius":2},{"kind":"Square","side":3}]}})",
+        {"every level to its own subtype",
+         R"({"shape":{"kind":"Square","side":1,"children":[{"kind":"Circle","radius":2},{"kind":"Square","side":3}]}})",
          "Square",
          R"({"shape":{"kind":"Square","children":[{"kind":"Circle","radius":2.0},{"kind":"Square","side":3.0}],"side":1.0},"day":"0001-01-01"})"},
     };

@@ -4,19 +4,13 @@ namespace Zavuzod::Morlo {
 
 namespace Api = Platform::Api;
 
-Task<ProbeResultDto> ProbeOperations::Probe_GetItemAsync(std::optional<std::string> app,
-                                                         std::optional<std::string> schema,
-                                                         std::optional<std::string> id,
-                                                         std::optional<std::int64_t> version,
-                                                         std::optional<std::string> x_Fields,
-                                                         std::optional<bool> x_Flatten,
-                                                         std::optional<std::string> x_Languages,
-                                                         std::optional<bool> x_Unpublished,
-                                                         std::stop_token cancellationToken) {
-    static constexpr auto op = Api::Operation(Api::Method::Get, "/api/content/{app}/{schema}/{id}",
-                                              Api::Accept("application/json"), Api::Ok(200),
-                                              Api::Plain(404, "Content, schema or app not found."),
-                                              Api::ErrorBody(500, "Operation failed."));
+Task<ProbeResultDto> ProbeOperations::Probe_GetItemAsync(
+    std::optional<std::string> app, std::optional<std::string> schema, std::optional<std::string> id,
+    std::optional<std::int64_t> version, std::optional<std::string> x_Fields, std::optional<bool> x_Flatten,
+    std::optional<std::string> x_Languages, std::optional<bool> x_Unpublished, std::stop_token cancellationToken) {
+    static constexpr auto op = Api::Operation(
+        Api::Method::Get, "/api/content/{app}/{schema}/{id}", Api::Accept("application/json"), Api::Ok(200),
+        Api::Plain(404, "Content, schema or app not found."), Api::ErrorBody(500, "Operation failed."));
     return Send<ProbeResultDto>(op,
                                 Args()
                                     .Path("app", app)
@@ -52,16 +46,14 @@ Task<std::vector<ProbeResultDto>> ProbeOperations::Probe_QueryAsync(
                                              cancellationToken);
 }
 
-Task<ProbeResultDto> ProbeOperations::Probe_PostItemAsync(std::optional<std::string> app,
-                                                          std::optional<std::string> id,
+Task<ProbeResultDto> ProbeOperations::Probe_PostItemAsync(std::optional<std::string> app, std::optional<std::string> id,
                                                           std::optional<ProbeDto> request,
                                                           std::stop_token cancellationToken) {
-    static constexpr auto op = Api::Operation(
-        Api::Method::Post, "/api/apps/{app}/probes/{id}", Api::Accept("application/json"), Api::Ok(201),
-        Api::ErrorBody(400, "Probe not valid."), Api::Plain(404, "App not found."),
-        Api::ErrorBody(409, "Probe already exists."), Api::ErrorBody(500, "Operation failed."));
-    return Send<ProbeResultDto>(op, Args().Path("app", app).Path("id", id).Json("request", request),
-                                cancellationToken);
+    static constexpr auto op =
+        Api::Operation(Api::Method::Post, "/api/apps/{app}/probes/{id}", Api::Accept("application/json"), Api::Ok(201),
+                       Api::ErrorBody(400, "Probe not valid."), Api::Plain(404, "App not found."),
+                       Api::ErrorBody(409, "Probe already exists."), Api::ErrorBody(500, "Operation failed."));
+    return Send<ProbeResultDto>(op, Args().Path("app", app).Path("id", id).Json("request", request), cancellationToken);
 }
 
 Task<ProbeResultDto> ProbeOperations::Probe_PostActionAsync(std::optional<std::string> app,
@@ -83,19 +75,18 @@ Task<> ProbeOperations::Probe_PutMarkAsync(std::optional<std::string> app, std::
 
 Task<> ProbeOperations::Probe_DeleteItemAsync(std::optional<std::string> app, std::optional<std::string> id,
                                               std::optional<bool> permanent, std::stop_token cancellationToken) {
-    static constexpr auto op = Api::Operation(Api::Method::Delete, "/api/apps/{app}/probes/{id}", Api::NoContent(204),
-                                              Api::ErrorBody(400, "Validation error."),
-                                              Api::Plain(404, "Probe not found."),
-                                              Api::ErrorBody(500, "Operation failed."));
+    static constexpr auto op =
+        Api::Operation(Api::Method::Delete, "/api/apps/{app}/probes/{id}", Api::NoContent(204),
+                       Api::ErrorBody(400, "Validation error."), Api::Plain(404, "Probe not found."),
+                       Api::ErrorBody(500, "Operation failed."));
     return Send<void>(op, Args().Path("app", app).Path("id", id).Query("permanent", permanent), cancellationToken);
 }
 
 Task<FileResponse> ProbeOperations::Probe_GetFileAsync(std::optional<std::string> app, std::optional<std::string> id,
                                                        int version, std::stop_token cancellationToken) {
-    static constexpr auto op =
-        Api::Operation(Api::Method::Get, "/api/apps/{app}/files/{id}/{version}", Api::Accept("application/octet-stream"),
-                       Api::File(200), Api::File(206), Api::Plain(404, "File not found."),
-                       Api::ErrorBody(500, "Operation failed."));
+    static constexpr auto op = Api::Operation(
+        Api::Method::Get, "/api/apps/{app}/files/{id}/{version}", Api::Accept("application/octet-stream"),
+        Api::File(200), Api::File(206), Api::Plain(404, "File not found."), Api::ErrorBody(500, "Operation failed."));
     return Send<FileResponse>(op, Args().Path("app", app).Path("id", id).Path("version", version), cancellationToken);
 }
 
@@ -112,8 +103,8 @@ Task<ProbeResultDto> ProbeOperations::Probe_UploadAsync(std::optional<std::strin
 }
 
 Task<OrderedMap<std::int64_t>> ProbeOperations::Probe_GetUsageAsync(std::optional<std::string> team,
-                                                                     DateTimeOffset fromDate, DateTimeOffset toDate,
-                                                                     std::stop_token cancellationToken) {
+                                                                    DateTimeOffset fromDate, DateTimeOffset toDate,
+                                                                    std::stop_token cancellationToken) {
     static constexpr auto op =
         Api::Operation(Api::Method::Get, "/api/teams/{team}/usages/{fromDate}/{toDate}",
                        Api::Accept("application/json"), Api::Ok(200), Api::ErrorBody(500, "Operation failed."));

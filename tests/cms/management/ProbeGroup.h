@@ -66,7 +66,8 @@ public:
                                                     std::optional<std::string> id, std::optional<std::int64_t> version,
                                                     std::optional<std::string> x_Fields, std::optional<bool> x_Flatten,
                                                     std::optional<std::string> x_Languages,
-                                                    std::optional<bool> x_Unpublished, std::stop_token cancellationToken);
+                                                    std::optional<bool> x_Unpublished,
+                                                    std::stop_token cancellationToken);
 
     // Every query kind, in this order: "$search", "$top", "$skip", "q", "archived", "count", "ratio", "mode".
     virtual Task<std::vector<ProbeResultDto>> Probe_QueryAsync(
@@ -92,8 +93,8 @@ public:
                                                    std::optional<FileParameter> file,
                                                    std::stop_token cancellationToken = {});
     virtual Task<OrderedMap<std::int64_t>> Probe_GetUsageAsync(std::optional<std::string> team, DateTimeOffset fromDate,
-                                                                DateTimeOffset toDate,
-                                                                std::stop_token cancellationToken = {});
+                                                               DateTimeOffset toDate,
+                                                               std::stop_token cancellationToken = {});
     virtual Task<Json> Probe_GetSchemaAsync(std::stop_token cancellationToken = {});
 
 protected:
@@ -105,8 +106,6 @@ class ProbeClient : public GeneralAPIClient, public ProbeOperations {
 public:
     explicit ProbeClient(std::shared_ptr<Platform::ApiHttpClient> httpClient)
         : GeneralAPIClient(std::move(httpClient)) {}
-
-    using ManagementClientCore::ObjectResponseResult;
 };
 
 }  // namespace Zavuzod::Morlo

@@ -66,7 +66,8 @@ TEST(ApiExceptionTest, MessageAndTextForm) {
         EXPECT_EQ(error.StatusCode(), 404);
     }
     const ApiException nullText("Failed.", 404, std::nullopt, {}, nullptr);
-    EXPECT_EQ(nullText.ToString(), "HTTP Response: \n\n\n\nZavuzod.Morlo.ApiException: " + std::string(nullText.what()));
+    EXPECT_EQ(nullText.ToString(),
+              "HTTP Response: \n\n\n\nZavuzod.Morlo.ApiException: " + std::string(nullText.what()));
 
     ErrorDto body;
     body.Message = "m";

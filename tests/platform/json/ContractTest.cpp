@@ -109,6 +109,7 @@ TEST(ContractTest, BothReadersApplyTheSameRules) {
         {"a fraction into an integer", Record(R"("count":1.5)"), "error"},
         {"1e30 into a 32-bit integer", Record(R"("count":1e30)"), "error"},
         {"-1e30 into a 64-bit integer", Record(R"("big":-1e30)"), "error"},
+        {"a number too large for a double", Record(R"("ratio":-1e400)"), "error"},
         {"2^63 as a double into a 64-bit integer", Record(R"("big":9223372036854775808.0)"), "error"},
         {"2^63 into a 64-bit integer", Record(R"("big":9223372036854775808)"), "error"},
         {"-2^63 into a 64-bit integer", Record(R"("big":-9223372036854775808)"),
