@@ -86,18 +86,3 @@ struct Platform::Contracts::Codec<M, Platform::Contracts::Plain, void>
 template <Zavuzod::Morlo::Detail::DerivedList L>
 struct Platform::Contracts::Codec<L, Platform::Contracts::Plain, void>
     : Platform::Contracts::Codec<std::vector<typename L::value_type>> {};
-
-namespace Zavuzod::Morlo {
-
-// The shared contracts' marks.
-template <>
-struct ValidationMarks<StatusInfoDto> {
-    static constexpr std::array values{ValidationMark::RequiredAllowEmpty("status"),
-                                       ValidationMark::RequiredAllowEmpty("color")};
-};
-template <>
-struct ValidationMarks<UpsertCommentDto> {
-    static constexpr std::array values{ValidationMark::Required("text")};
-};
-
-}  // namespace Zavuzod::Morlo

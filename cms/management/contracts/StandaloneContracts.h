@@ -1,5 +1,6 @@
 // Management contracts that no operation of the client sends or returns: the issue-report record and its parts,
-// the exposed-values and preview-URL maps, and the UI settings, setting-value and user-property records.
+// the exposed-values and preview-URL maps, and the UI settings, setting-value and user-property records; and
+// the validation marks of the shared status and comment contracts.
 #pragma once
 
 #include <array>
@@ -110,6 +111,17 @@ struct ValidationMarks<UpdateSettingDto> {
 template <>
 struct ValidationMarks<UserProperty> {
     static constexpr std::array values{ValidationMark::Required("name"), ValidationMark::Required("value")};
+};
+
+// The marks of the shared status and comment contracts.
+template <>
+struct ValidationMarks<StatusInfoDto> {
+    static constexpr std::array values{ValidationMark::RequiredAllowEmpty("status"),
+                                       ValidationMark::RequiredAllowEmpty("color")};
+};
+template <>
+struct ValidationMarks<UpsertCommentDto> {
+    static constexpr std::array values{ValidationMark::Required("text")};
 };
 
 }  // namespace Zavuzod::Morlo

@@ -44,6 +44,12 @@ std::shared_ptr<FieldPropertiesDto> ReadProperties(Reader reader, const std::str
     return ReadWith<Holder>(reader, R"({"p":)" + properties + "}").Properties;
 }
 
+template <class T>
+bool IsExactly(const std::shared_ptr<FieldPropertiesDto>& properties) {
+    const FieldPropertiesDto& value = *properties;
+    return typeid(value) == typeid(T);
+}
+
 std::string WriteProperties(std::shared_ptr<FieldPropertiesDto> properties) {
     return Platform::Contracts::Write(properties).dump();
 }
@@ -473,7 +479,7 @@ TEST(ContractsTest, EveryFieldTypeKeyToItsSubtypeAndBack) {
                     for (const auto reader : Readers) {
                         const auto read = ReadProperties(reader, R"({"label":"L","fieldType":")" + key + R"("})");
                         ASSERT_TRUE(read);
-                        EXPECT_TRUE(typeid(*read) == typeid(Sub)) << ReaderName(reader);
+                        EXPECT_TRUE(IsExactly<Sub>(read)) << ReaderName(reader);
                         EXPECT_EQ(read->Label, "L");
                         const auto written = Platform::Contracts::Write(read);
                         EXPECT_EQ(written.begin().key(), "fieldType");
@@ -505,7 +511,7 @@ TEST(ContractsTest, KeysNoSubtypeNamesReadTheBase) {
             SCOPED_TRACE(std::string(c.name) + " / " + ReaderName(reader));
             const auto read = ReadProperties(reader, c.text);
             ASSERT_TRUE(read);
-            EXPECT_TRUE(typeid(*read) == typeid(FieldPropertiesDto));
+            EXPECT_TRUE(IsExactly<FieldPropertiesDto>(read));
             EXPECT_EQ(read->Label, "L");
             // The subtype's settings are dropped; the base writes its own name.
             EXPECT_EQ(WriteProperties(read),
@@ -538,7 +544,7 @@ TEST(ContractsTest, FieldsReadEveryLevelToItsOwnSubtype) {
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->MaxValue, 5.0);
         EXPECT_EQ(number->Editor, NumberFieldEditor::Stars);
-        EXPECT_TRUE(typeid(*field.Nested->at(2).Properties) == typeid(FieldPropertiesDto));
+        EXPECT_TRUE(IsExactly<FieldPropertiesDto>(field.Nested->at(2).Properties));
 
         // Written back, each level carries its own key first and nothing else of the discriminator.
         const auto rewritten = Platform::Contracts::Write(field);
