@@ -2,7 +2,8 @@
 // server and bytes (a 57 kB page):
 // - sequential: a raw easy-handle loop over one reused connection, HttpClient::SendAsync (buffered) and
 //   HttpClient::SendHeadersAsync with the body read from its stream;
-// - 8 requests in flight: a raw curl multi loop against 8 lanes of sequential SendAsync calls.
+// - 8 requests in flight: a raw curl multi loop against 8 lanes of sequential SendAsync calls, run (as a tool's
+//   code is) in the context of the thread waiting in SyncWait.
 // Then a long body (2 GB by default) read through the stream, with the process's peak resident size.
 //
 //   http_client [--requests N] [--stream-mb MB]
@@ -152,6 +153,8 @@ Platform::Task<> Lane(std::string url, std::size_t bytes, int requests) {
 }
 
 Platform::Task<> Lanes(std::string url, std::size_t bytes, int requests) {
+    // Once this first answer is in, the rest runs in the waiting thread's context, as a tool's code would.
+    (void)co_await Platform::HttpClient::Shared().SendAsync(Get(url));
     std::vector<Platform::Task<>> lanes;
     for (int i = 0; i < kInFlight; ++i) lanes.push_back(Lane(url, bytes, requests / kInFlight));
     for (auto& lane : lanes) co_await lane;

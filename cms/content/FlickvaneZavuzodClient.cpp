@@ -17,8 +17,7 @@ std::string ComposeMessage(const std::string& message, int statusCode, const std
 
 HeaderMap MapHeaders(const Platform::HttpHeaders& headers) {
     HeaderMap map;
-    for (auto& [name, values] : Platform::MergeHeaders(headers))
-        map.emplace(std::move(name), std::move(values));
+    for (auto& [name, values] : Platform::MergeHeaders(headers)) map.emplace(std::move(name), std::move(values));
     return map;
 }
 

@@ -415,8 +415,8 @@ protected:
     using Args = Platform::Api::BasicArgs<ContentPolicy>;
 
     // The content operation procedure: builds the request of `op` from `args` (a misfit of the two throws
-    // Platform::Api::BindingError at once; argument errors fault the task), sends it, dispatches the status and reads the
-    // typed result (none for void). Only this shell is a template.
+    // Platform::Api::BindingError at once; argument errors fault the task), sends it, dispatches the status and reads
+    // the typed result (none for void). Only this shell is a template.
     template <class T>
     Task<T> Send(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {
         Platform::Api::CheckBindings(op, args);

@@ -573,11 +573,11 @@ struct Codec<T> {
     static void Read(const V& value, T& out) {
         if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
         static constexpr auto fields = T::Fields();
-        std::array<std::optional<V>, Count> found;
+        std::array<std::uint32_t, Count> seen{};  // occurrences read so far, per row
         value.ForEachMember([&](std::string_view key, const V& member) {
-            Match(key, member, found, fields, std::make_index_sequence<Count>{});
+            Match(value, key, member, out, seen, fields, std::make_index_sequence<Count>{});
         });
-        ReadAll(found, out, fields, std::make_index_sequence<Count>{});
+        CheckPresent(seen, fields, std::make_index_sequence<Count>{});
     }
 
 private:
@@ -593,31 +593,48 @@ private:
     }
 
     template <class V, class Fields, std::size_t... I>
-    static void Match(std::string_view key, const V& member, std::array<std::optional<V>, Count>& found,
-                      const Fields& fields, std::index_sequence<I...>) {
-        (void)((key == std::get<I>(fields).name ? (found[I] = member, true) : false) || ...);
+    static void Match(const V& object, std::string_view key, const V& member, T& out,
+                      std::array<std::uint32_t, Count>& seen, const Fields& fields, std::index_sequence<I...>) {
+        (void)((key == std::get<I>(fields).name ? (ReadField(object, member, out, seen[I], std::get<I>(fields)), true)
+                                                : false) ||
+               ...);
     }
 
-    template <class V, class Fields, std::size_t... I>
-    static void ReadAll(const std::array<std::optional<V>, Count>& found, T& out, const Fields& fields,
-                        std::index_sequence<I...>) {
-        (ReadField(found[I], out, std::get<I>(fields)), ...);
+    template <class V>
+    static std::uint32_t Occurrences(const V& object, std::string_view key) {
+        std::uint32_t count = 0;
+        object.ForEachMember([&](std::string_view name, const V&) { count += name == key ? 1 : 0; });
+        return count;
     }
 
+    // Of a name given more than once (the token tree keeps only the last), only the last counts: a later one
+    // starts again from the initial value, and an earlier one's failure is no failure.
     template <class V, class Owner, class Member, class Tag>
-    static void ReadField(const std::optional<V>& member, T& out, const Field<Owner, Member, Tag>& field) {
-        if (!member) {
-            if (field.presence == Presence::Always)
-                Detail::Fail("Required property '" + std::string(field.name) + "' not found in JSON.");
-            return;
-        }
-        if (field.presence != Presence::Optional && member->kind() == Detail::Kind::Null)
+    static void ReadField(const V& object, const V& member, T& out, std::uint32_t& seen,
+                          const Field<Owner, Member, Tag>& field) {
+        if (seen++ > 0) out.*field.member = T{}.*field.member;
+        if (field.presence != Presence::Optional && member.kind() == Detail::Kind::Null) {
+            if (Occurrences(object, field.name) > seen) return;
             Detail::Fail("Required property '" + std::string(field.name) + "' expects a non-null value.");
+        }
         try {
-            Codec<Member, Tag>::Read(*member, out.*field.member);
+            Codec<Member, Tag>::Read(member, out.*field.member);
         } catch (const JsonError& error) {
+            if (Occurrences(object, field.name) > seen) return;
             Detail::Fail("Property '" + std::string(field.name) + "': " + error.what());
         }
+    }
+
+    template <class Fields, std::size_t... I>
+    static void CheckPresent(const std::array<std::uint32_t, Count>& seen, const Fields& fields,
+                             std::index_sequence<I...>) {
+        (
+            [&] {
+                if (seen[I] == 0 && std::get<I>(fields).presence == Presence::Always)
+                    Detail::Fail("Required property '" + std::string(std::get<I>(fields).name) +
+                                 "' not found in JSON.");
+            }(),
+            ...);
     }
 };
 

@@ -21,30 +21,9 @@ namespace Detail {
 // The parsed document's side of the value view (see TreeValue in Contract.h).
 class FastValue {
 public:
-    explicit FastValue(simdjson::dom::element element) : element_(element) {}
+    explicit FastValue(simdjson::dom::element element) : element_(element), kind_(KindOf(element)) {}
 
-    Kind kind() const {
-        using Type = simdjson::dom::element_type;
-        switch (element_.type()) {
-            case Type::NULL_VALUE:
-                return Kind::Null;
-            case Type::BOOL:
-                return Kind::Bool;
-            case Type::STRING:
-                return Kind::String;
-            case Type::INT64:
-                return Kind::Signed;
-            case Type::UINT64:
-                return Kind::Unsigned;
-            case Type::DOUBLE:
-                return Kind::Double;
-            case Type::ARRAY:
-                return Kind::Array;
-            case Type::OBJECT:
-                return Kind::Object;
-        }
-        Fail("Malformed JSON value.");
-    }
+    Kind kind() const { return kind_; }
     bool GetBool() const { return element_.get_bool().value_unsafe(); }
     std::string_view GetString() const { return element_.get_string().value_unsafe(); }
     std::int64_t GetSigned() const { return element_.get_int64().value_unsafe(); }
@@ -142,7 +121,32 @@ private:
         Fail("Malformed JSON value.");
     }
 
+    // Every element type has a kind; the kind is taken once, as every codec asks for it.
+    static Kind KindOf(simdjson::dom::element element) {
+        using Type = simdjson::dom::element_type;
+        switch (element.type()) {
+            case Type::NULL_VALUE:
+                return Kind::Null;
+            case Type::BOOL:
+                return Kind::Bool;
+            case Type::STRING:
+                return Kind::String;
+            case Type::INT64:
+                return Kind::Signed;
+            case Type::UINT64:
+                return Kind::Unsigned;
+            case Type::DOUBLE:
+                return Kind::Double;
+            case Type::ARRAY:
+                return Kind::Array;
+            case Type::OBJECT:
+                return Kind::Object;
+        }
+        return Kind::Null;
+    }
+
     simdjson::dom::element element_;
+    Kind kind_;
 };
 
 // The thread's parser, limited to the depth the token-tree reader allows.

@@ -274,7 +274,7 @@ struct TransferEngine::Impl {
             const int wait = EndOverdue();
             // A caller that just got its answer often sends the next request at once: a short look at the queue
             // takes it without the cost of a wake-up.
-            if (finishedSome) {
+            if (finishedSome && active.empty()) {  // with others in flight, their sockets come first
                 for (const auto until = Clock::now() + kLingerAfterCompletion;
                      queued.load(std::memory_order_acquire) == 0 && Clock::now() < until;) {
                     std::this_thread::yield();

@@ -405,12 +405,15 @@ TEST_F(ClientTest, ErrorMessagesCarryAtMost512CharactersOfTheBody) {
     EXPECT_EQ(nullResponse.ToString().substr(0, 19), "HTTP Response: \n\n\n\n");
 }
 
+// Names that differ only in case are one entry (the first spelling), values in arrival order.
 TEST_F(ClientTest, TheErrorCarriesTheResponseHeaders) {
-    Answer(Reply{.status = 404, .body = "x", .contentType = "text/plain", .headers = {{"X-Trace", "t1"}}});
+    Answer(Reply{
+        .status = 404, .body = "x", .contentType = "text/plain", .headers = {{"X-Trace", "t1"}, {"x-trace", "t2"}}});
     const auto* api = As<ApiException>(Outcome(client.GetMovieContentAsync({}, "abc")));
     ASSERT_TRUE(api);
     ASSERT_TRUE(api->Headers.count("X-Trace"));
-    EXPECT_EQ(api->Headers.at("X-Trace"), std::vector<std::string>{"t1"});
+    EXPECT_FALSE(api->Headers.count("x-trace"));
+    EXPECT_EQ(api->Headers.at("X-Trace"), (std::vector<std::string>{"t1", "t2"}));
     EXPECT_EQ(api->Headers.at("Content-Type"), std::vector<std::string>{"text/plain"});
 }
 
