@@ -2,8 +2,8 @@
 #pragma once
 
 #include "cms/management/contracts/AssetContracts.h"
-#include "cms/management/contracts/ContractCodecs.h"
 #include "cms/management/contracts/ContentContracts.h"
+#include "cms/management/contracts/ContractCodecs.h"
 #include "cms/management/contracts/ContractTypes.h"
 #include "cms/management/contracts/FieldContracts.h"
 #include "cms/management/contracts/StandaloneContracts.h"
