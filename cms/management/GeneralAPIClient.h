@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "cms/management/contracts/ManagementContracts.h"
 #include "cms/management/core/ApiException.h"
 #include "cms/management/core/ClientCore.h"
 #include "cms/management/core/FileTypes.h"

@@ -167,11 +167,14 @@ TEST(JsonMappingTest, ManagementFamiliesInTheirDeclaredOrder) {
     EXPECT_EQ(keys(Family<RuleActionDto>::subtypes).size(), 19u);
     EXPECT_EQ(keys(Family<RuleActionDto>::subtypes)[15], "ZavuzodEmail");
 
+    // The discriminator comes first, whatever members the contract groups give the family.
     using Platform::Contracts::Write;
-    EXPECT_EQ(Write(std::shared_ptr<FieldPropertiesDto>(std::make_shared<FieldPropertiesDto>())).dump(),
-              R"({"fieldType":"FieldPropertiesDto"})");
-    EXPECT_EQ(Write(std::shared_ptr<FieldPropertiesDto>(std::make_shared<ArrayFieldPropertiesDto>())).dump(),
-              R"({"fieldType":"Array"})");
+    const auto base = Write(std::shared_ptr<FieldPropertiesDto>(std::make_shared<FieldPropertiesDto>()));
+    EXPECT_EQ(base.begin().key(), "fieldType");
+    EXPECT_EQ(base.begin().value(), "FieldPropertiesDto");
+    const auto array = Write(std::shared_ptr<FieldPropertiesDto>(std::make_shared<ArrayFieldPropertiesDto>()));
+    EXPECT_EQ(array.begin().key(), "fieldType");
+    EXPECT_EQ(array.begin().value(), "Array");
     EXPECT_EQ(JsonInheritanceConverter::DefaultDiscriminatorName, "discriminator");
 }
 
