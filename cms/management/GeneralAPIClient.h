@@ -11,11 +11,23 @@
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
+#include "cms/management/groups/AppAssetsGroup.h"
+#include "cms/management/groups/AppClientsGroup.h"
+#include "cms/management/groups/AppImageGroup.h"
+#include "cms/management/groups/AppRolesGroup.h"
+#include "cms/management/groups/AppSettingsGroup.h"
+#include "cms/management/groups/AppsGroup.h"
 #include "platform/net/ApiHttpClient.h"
 
 namespace Zavuzod::Morlo {
 
-class GeneralAPIClient : public virtual ManagementClientCore {
+class GeneralAPIClient : public virtual ManagementClientCore,
+                         public AppImageOperations,
+                         public AppsOperations,
+                         public AppAssetsOperations,
+                         public AppSettingsOperations,
+                         public AppRolesOperations,
+                         public AppClientsOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {
