@@ -258,8 +258,8 @@ TEST_F(AppsTest, ImageUploadIsAMultipartBody) {
         const char* parameter;
     };
     for (const Refusal& r : {Refusal{std::nullopt, "app"}, Refusal{"a", "file"}}) {
-        const auto* missing =
-            As<Platform::ArgumentNullException>(Finish(client.Apps_UploadImageAsync(r.app, std::nullopt)));
+        const std::exception_ptr error = Finish(client.Apps_UploadImageAsync(r.app, std::nullopt));
+        const auto* missing = As<Platform::ArgumentNullException>(error);
         if (missing) {
             EXPECT_EQ(missing->ParamName, r.parameter);
         }
