@@ -12,6 +12,12 @@
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
+#include "cms/management/groups/AppAssetsGroup.h"
+#include "cms/management/groups/AppClientsGroup.h"
+#include "cms/management/groups/AppImageGroup.h"
+#include "cms/management/groups/AppRolesGroup.h"
+#include "cms/management/groups/AppSettingsGroup.h"
+#include "cms/management/groups/AppsGroup.h"
 #include "cms/management/groups/BackupContentGroup.h"
 #include "cms/management/groups/BackupsGroup.h"
 #include "cms/management/groups/DiagnosticsGroup.h"
@@ -28,6 +34,12 @@
 namespace Zavuzod::Morlo {
 
 class GeneralAPIClient : public virtual ManagementClientCore,
+                         public AppAssetsOperations,
+                         public AppClientsOperations,
+                         public AppImageOperations,
+                         public AppRolesOperations,
+                         public AppSettingsOperations,
+                         public AppsOperations,
                          public BackupContentOperations,
                          public BackupsOperations,
                          public DiagnosticsOperations,

@@ -1,0 +1,32 @@
+// The app roles operation group: list, add, change and delete an app's roles, and read its permission list.
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "cms/management/contracts/RoleContracts.h"
+#include "cms/management/core/ClientCore.h"
+
+namespace Zavuzod::Morlo {
+
+class AppRolesOperations : public virtual ManagementClientCore {
+public:
+    virtual Task<RolesDto> AppRoles_GetRolesAsync(std::optional<std::string> app,
+                                                  std::stop_token cancellationToken = {});
+    virtual Task<RolesDto> AppRoles_PostRoleAsync(std::optional<std::string> app, std::optional<AddRoleDto> request,
+                                                  std::stop_token cancellationToken = {});
+    virtual Task<std::vector<std::string>> AppRoles_GetPermissionsAsync(std::optional<std::string> app,
+                                                                        std::stop_token cancellationToken = {});
+    virtual Task<RolesDto> AppRoles_PutRoleAsync(std::optional<std::string> app, std::optional<std::string> roleName,
+                                                 std::optional<UpdateRoleDto> request,
+                                                 std::stop_token cancellationToken = {});
+    virtual Task<RolesDto> AppRoles_DeleteRoleAsync(std::optional<std::string> app, std::optional<std::string> roleName,
+                                                    std::stop_token cancellationToken = {});
+
+protected:
+    AppRolesOperations() = default;
+};
+
+}  // namespace Zavuzod::Morlo

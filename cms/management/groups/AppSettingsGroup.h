@@ -1,0 +1,25 @@
+// The app settings operation group: read and replace the app's settings (patterns, editors, two flags).
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "cms/management/contracts/AppSettingsContracts.h"
+#include "cms/management/core/ClientCore.h"
+
+namespace Zavuzod::Morlo {
+
+class AppSettingsOperations : public virtual ManagementClientCore {
+public:
+    virtual Task<AppSettingsDto> AppSettings_GetSettingsAsync(std::optional<std::string> app,
+                                                              std::stop_token cancellationToken = {});
+    virtual Task<AppSettingsDto> AppSettings_PutSettingsAsync(std::optional<std::string> app,
+                                                              std::optional<UpdateAppSettingsDto> request,
+                                                              std::stop_token cancellationToken = {});
+
+protected:
+    AppSettingsOperations() = default;
+};
+
+}  // namespace Zavuzod::Morlo
