@@ -11,11 +11,23 @@
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
+#include "cms/management/groups/HistoryGroup.h"
+#include "cms/management/groups/SearchGroup.h"
+#include "cms/management/groups/UsagesGroup.h"
+#include "cms/management/groups/UserManagementGroup.h"
+#include "cms/management/groups/UserNotificationsGroup.h"
+#include "cms/management/groups/UsersGroup.h"
 #include "platform/net/ApiHttpClient.h"
 
 namespace Zavuzod::Morlo {
 
-class GeneralAPIClient : public virtual ManagementClientCore {
+class GeneralAPIClient : public virtual ManagementClientCore,
+                         public UserManagementOperations,
+                         public UsersOperations,
+                         public UserNotificationsOperations,
+                         public UsagesOperations,
+                         public SearchOperations,
+                         public HistoryOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {
