@@ -68,12 +68,10 @@ void RunCases(ManagementPeer& peer, GeneralAPIClient& client, const OperationCas
         EXPECT_EQ(failure->StatusCode(), c.reply.status);
         const bool typed = dynamic_cast<const ApiExceptionOf<ErrorDto>*>(failure) != nullptr;
         EXPECT_EQ(typed, c.errorBody);
-        if (c.message.starts_with(Unexpected)) {
-            if (c.reply.noBody) {
-                EXPECT_EQ(failure->Response(), std::nullopt);  // no content: no text at all
-            }
-        } else if (c.reply.body.empty()) {
-            EXPECT_EQ(failure->Response(), std::string());  // a plain error without content has the empty text
+        if (c.reply.body.empty()) {
+            // Without content a plain error has the empty text, an unexpected status none at all.
+            EXPECT_EQ(failure->Response(),
+                      c.message.starts_with(Unexpected) ? std::nullopt : std::optional<std::string>(""));
         }
     }
 }
