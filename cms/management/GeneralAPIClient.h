@@ -22,13 +22,19 @@
 #include "cms/management/groups/BackupsGroup.h"
 #include "cms/management/groups/DiagnosticsGroup.h"
 #include "cms/management/groups/EventConsumersGroup.h"
+#include "cms/management/groups/HistoryGroup.h"
 #include "cms/management/groups/LanguagesGroup.h"
 #include "cms/management/groups/NewsGroup.h"
 #include "cms/management/groups/PingGroup.h"
 #include "cms/management/groups/RestoreGroup.h"
 #include "cms/management/groups/RulesGroup.h"
+#include "cms/management/groups/SearchGroup.h"
 #include "cms/management/groups/TemplatesGroup.h"
 #include "cms/management/groups/TranslationsGroup.h"
+#include "cms/management/groups/UsagesGroup.h"
+#include "cms/management/groups/UserManagementGroup.h"
+#include "cms/management/groups/UserNotificationsGroup.h"
+#include "cms/management/groups/UsersGroup.h"
 #include "platform/net/ApiHttpClient.h"
 
 namespace Zavuzod::Morlo {
@@ -44,13 +50,19 @@ class GeneralAPIClient : public virtual ManagementClientCore,
                          public BackupsOperations,
                          public DiagnosticsOperations,
                          public EventConsumersOperations,
+                         public HistoryOperations,
                          public LanguagesOperations,
                          public NewsOperations,
                          public PingOperations,
                          public RestoreOperations,
                          public RulesOperations,
+                         public SearchOperations,
                          public TemplatesOperations,
-                         public TranslationsOperations {
+                         public TranslationsOperations,
+                         public UsagesOperations,
+                         public UserManagementOperations,
+                         public UserNotificationsOperations,
+                         public UsersOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {

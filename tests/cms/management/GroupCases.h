@@ -1,0 +1,79 @@
+// A table of operation cases against the loopback management peer: what each call must send (method, path and
+// query) and how it must end for the scripted reply (success, or the error's message, status and kind).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "tests/cms/management/ManagementFixture.h"
+
+namespace Zavuzod::Morlo::Testing {
+
+inline const std::string Unexpected = "The HTTP status code of the response was not expected (";
+inline const std::string NullResponse = "Response was null which was not expected.";
+inline const std::string CouldNotRead = "Could not deserialize the response body";
+
+inline Reply Status(int status, std::string body = {}) {
+    Reply reply;
+    reply.status = status;
+    if (body.empty()) {
+        reply.noBody = status == 204;  // other statuses say Content-Length: 0
+    } else {
+        reply.headers = {{"Content-Type", "application/json"}};
+        reply.body = std::move(body);
+    }
+    return reply;
+}
+
+struct OperationCase {
+    const char* name;
+    std::function<std::exception_ptr(GeneralAPIClient&)> call;
+    const char* method;
+    std::string target;  // as the peer must see it; the path before "?" is also what gets scripted
+    Reply reply;
+    std::string message{};  // "" for success; else the head of the error's message
+    bool errorBody{false};
+};
+
+template <class T>
+std::exception_ptr Finish(Task<T>&& task) {
+    try {
+        (void)Platform::SyncWait(std::move(task));
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+template <std::size_t N>
+void RunCases(ManagementPeer& peer, GeneralAPIClient& client, const OperationCase (&cases)[N]) {
+    std::size_t sent = 0;
+    for (const OperationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.Script(c.method, c.target.substr(0, c.target.find('?')), c.reply);
+        const std::exception_ptr error = c.call(client);
+        const auto requests = peer.Requests();
+        ASSERT_EQ(requests.size(), ++sent);
+        EXPECT_EQ(requests.back().method, c.method);
+        EXPECT_EQ(requests.back().target, c.target);
+        if (c.message.empty()) {
+            EXPECT_FALSE(error);
+            continue;
+        }
+        const auto* failure = As<ApiException>(error);
+        if (!failure) continue;
+        const std::string what = failure->what();
+        EXPECT_EQ(what.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(failure->StatusCode(), c.reply.status);
+        const bool typed = dynamic_cast<const ApiExceptionOf<ErrorDto>*>(failure) != nullptr;
+        EXPECT_EQ(typed, c.errorBody);
+        if (c.reply.body.empty()) {
+            // Without content a plain error has the empty text, an unexpected status none at all.
+            EXPECT_EQ(failure->Response(),
+                      c.message.starts_with(Unexpected) ? std::nullopt : std::optional<std::string>(""));
+        }
+    }
+}
+
+}  // namespace Zavuzod::Morlo::Testing
