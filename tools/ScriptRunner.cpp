@@ -57,7 +57,8 @@ const char* ScriptHelp() {
            "  submit NAME         finish editing the input field NAME\n"
            "  toggle NAME on|off  set the toggle NAME\n"
            "  answer yes|no       answer the question of the open ask popup\n"
-           "  dump                print the open windows and their visible widgets\n";
+           "  dump                print the open windows and their visible widgets\n"
+           "  screenshot FILE     save the window as last drawn as a PNG (not with --headless)\n";
 }
 
 ScriptRunner::ScriptRunner(HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out)
@@ -155,6 +156,14 @@ void ScriptRunner::RunLine(const std::vector<std::string>& words, int line) {
         if (words[1] != "yes" && words[1] != "no") throw ScriptError(line, "usage: answer yes|no");
         auto* popup = host_.scene().FindObjectOfType<AskPopup>();
         if (popup == nullptr || !popup->Answer(words[1] == "yes")) throw ScriptError(line, "no question is open");
+    } else if (command == "screenshot") {
+        Expect(words, 2, line, "screenshot FILE");
+        if (!screenshot) throw ScriptError(line, "screenshot needs the window: there is none with --headless");
+        try {
+            screenshot(words[1]);
+        } catch (const std::runtime_error& error) {
+            throw ScriptError(line, std::string("screenshot failed: ") + error.what());
+        }
     } else if (command == "dump") {
         Expect(words, 1, line, "dump");
         Dump();

@@ -2,6 +2,7 @@
 // windows' widget trees on request.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 
     // The open windows and their visible widgets, as indented text.
     void Dump();
+
+    // Saves the window as last drawn (the `screenshot` command); empty without a window.
+    std::function<void(const std::string&)> screenshot;
 
     // Frames that wait-ready runs at most before it fails.
     int readyFrameLimit = 3000;

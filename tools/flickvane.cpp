@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/tasks/Task.h"
 #include "platform/ui/Popups.h"
+#include "tools/AppWindow.h"
 #include "tools/ScriptRunner.h"
 
 namespace {
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     bool exitWhenReady = false;
     std::string dataFolder = DefaultDataFolder();
     std::string scriptPath;
-    cli.add_flag("--headless", headless, "Run without a window, printing every log entry on stderr");
+    cli.add_flag("--headless", headless, "Run without a window (the window is the default)");
     cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_flag("--exit-when-ready", exitWhenReady,
                  "Exit 0 as soon as the home screen has opened, 1 as soon as start-up has failed");
@@ -67,9 +68,14 @@ int main(int argc, char** argv) {
         const int code = cli.exit(error);
         return code == 0 ? 0 : ExitUsage;
     }
+    std::unique_ptr<FlickvaneTools::AppWindow> window;
     if (!headless) {
-        std::fprintf(stderr, "Only the headless mode is available: run with --headless.\n");
-        return ExitUsage;
+        try {
+            window = std::make_unique<FlickvaneTools::AppWindow>();
+        } catch (const Platform::WindowUnavailable& error) {
+            std::fprintf(stderr, "flickvane: %s\n", error.what());
+            return ExitUsage;
+        }
     }
 
     Platform::Log::AddSink(std::make_shared<Platform::StderrLogSink>());
@@ -81,12 +87,15 @@ int main(int argc, char** argv) {
     options.realTime = scriptPath.empty();
     options.pacingSeconds = 0.002;  // scripted frames leave real sockets time to answer
     options.persistentDataPath = dataFolder;
+    if (window) window->HookInto(options);
     Platform::HeadlessHost host(options);
     Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
+    if (window) window->Attach(app);
 
     if (!scriptPath.empty()) {
         std::ifstream script(scriptPath);
         FlickvaneTools::ScriptRunner runner(host, app, std::cout);
+        if (window) runner.screenshot = [&window](const std::string& path) { window->Screenshot(path); };
         try {
             runner.Run(script);
         } catch (const FlickvaneTools::ScriptError& error) {
@@ -114,5 +123,6 @@ int main(int argc, char** argv) {
         host.RunFrames(1);
         if (finished() || host.QuitRequested()) break;
     }
+    if (window && frames >= 0) std::fprintf(stderr, "%s\n", window->FrameTimeReport().c_str());
     return exitCode;
 }
