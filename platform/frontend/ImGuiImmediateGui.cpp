@@ -43,7 +43,9 @@ void ImGuiImmediateGui::Item() {
 
 void ImGuiImmediateGui::SetScale(float x, float) {
     Open();
-    ImGui::SetWindowFontScale(x > 0 ? x : 1);
+    // Scales are meant for the engine's 1920 x 1080 screen, whose default text is smaller than ours.
+    const float screen = ImGui::GetIO().DisplaySize.y / 1080.0f;
+    ImGui::SetWindowFontScale((x > 0 ? x : 1) * screen * 0.75f);
 }
 
 void ImGuiImmediateGui::BeginBox(Color background) {

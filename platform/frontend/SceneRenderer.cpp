@@ -641,7 +641,7 @@ void SceneRenderer::Draw() {
             const float scale = std::min(size.x / vw, size.y / vh);
             const ImVec2 p0{origin.x + (size.x - vw * scale) / 2, origin.y + (size.y - vh * scale) / 2};
             ImGui::GetWindowDrawList()->AddImage(ToImTexture(video_->VideoTexture()), p0,
-                                                 {p0.x + vw * scale, p0.y + vh * scale}, {0, 1}, {1, 0});
+                                                 {p0.x + vw * scale, p0.y + vh * scale});
         }
         auto* scroll = object.GetComponent<ScrollRect>();
         if (scroll != nullptr) {

@@ -18,7 +18,7 @@ public:
 
     // Renders the newest frame into the texture when one is due; with the context current.
     virtual void RenderVideo() = 0;
-    // The texture holding the last rendered frame (its first row is the bottom of the picture), or 0.
+    // The texture holding the last rendered frame (its first row is the top of the picture), or 0.
     virtual unsigned VideoTexture() const = 0;
     virtual int VideoTextureWidth() const = 0;
     virtual int VideoTextureHeight() const = 0;
