@@ -25,6 +25,10 @@ inline ImU32 AccentColour() { return IM_COL32(229, 9, 20, 255); }
 // Rounded controls, dark panels and the accent colour.
 void ApplyCatalogueStyle(ImGuiStyle& style);
 
+// The tab bar across the top and the margin of a page's content.
+inline constexpr float TabBarHeight = 60;
+inline constexpr float PagePadding = 36;
+
 // Poster tiles: a 2:3 picture with its title under it.
 inline constexpr float PosterWidth = 150;
 inline constexpr float PosterHeight = 225;

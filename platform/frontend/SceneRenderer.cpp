@@ -63,8 +63,6 @@ struct SceneRenderer::Uploaded {
 
 namespace {
 
-constexpr float TabBarHeight = 60;
-constexpr float PagePadding = 36;
 constexpr float FadeSeconds = 0.25;
 constexpr float CardWidth = 220;
 constexpr float CardHeight = 110;
