@@ -186,6 +186,9 @@ void DesktopWindow::HandleEvents() {
                 }
                 break;
             case SDL_MOUSEMOTION:
+                lastMouseX_ = static_cast<float>(event.motion.x);
+                lastMouseY_ = static_cast<float>(event.motion.y);
+                mouseSeen_ = true;
                 Input::MoveMouse(ToEngineScreen(static_cast<float>(event.motion.x),
                                                 static_cast<float>(event.motion.y), static_cast<float>(w),
                                                 static_cast<float>(h)));
@@ -214,6 +217,9 @@ void DesktopWindow::BeginFrame() {
     HandleEvents();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // Without the pointer's focus (off screen, or a virtual display) the GUI learns nothing of where the
+    // pointer is; the window's own motion events tell it.
+    if (mouseSeen_ && SDL_GetMouseFocus() != sdl_->window) ImGui::GetIO().MousePos = {lastMouseX_, lastMouseY_};
     ImGui::NewFrame();
     frameOpen_ = true;
 }

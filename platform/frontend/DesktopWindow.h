@@ -77,6 +77,9 @@ private:
     void* glContext_ = nullptr;
     WindowFonts fonts_;
     bool closeRequested_ = false;
+    bool mouseSeen_ = false;
+    float lastMouseX_ = 0;
+    float lastMouseY_ = 0;
     bool frameOpen_ = false;
     bool drawnOnce_ = false;
     long long frames_ = 0;
