@@ -94,6 +94,17 @@ MpvVideoPlayer::MpvVideoPlayer(Options options) : options_(options) {
         {"sub-auto", "no"},
         {"load-scripts", "no"},
         {"config", "no"},
+        // The drawing thread renders at once, never waiting for a frame's display time.
+        {"video-timing-offset", "0"},
+        // Plain scaling and no dithering: software GL draws the video in a fraction of the time.
+        {"scale", "bilinear"},
+        {"cscale", "bilinear"},
+        {"dscale", "bilinear"},
+        {"dither-depth", "no"},
+        {"correct-downscaling", "no"},
+        {"linear-downscaling", "no"},
+        {"sigmoid-upscaling", "no"},
+        {"hdr-compute-peak", "no"},
     };
     for (const auto& [name, value] : settings) mpv_set_option_string(mpv_, name, value);
     if (mpv_initialize(mpv_) < 0) {

@@ -56,7 +56,7 @@ TEST_F(MpvVideoPlayerTest, PlaysSeeksTakesSubtitlesAndStops) {
     MpvVideoPlayer& player = *player_;
     ASSERT_TRUE(player.Open(StreamUrl(), true));
     ASSERT_TRUE(Until([&] { return player.HasMetadata() && player.Duration() > 0; }));
-    EXPECT_NEAR(player.Duration(), 6.0, 0.3);
+    EXPECT_NEAR(player.Duration(), 12.0, 0.3);
     ASSERT_TRUE(Until([&] { return player.CurrentTime() > 0.3; }));
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_EQ(player.Width(), 640);
@@ -69,8 +69,8 @@ TEST_F(MpvVideoPlayerTest, PlaysSeeksTakesSubtitlesAndStops) {
 
     player.Pause();
     ASSERT_TRUE(Until([&] { return player.IsPaused(); }));
-    player.Seek(4.0);
-    ASSERT_TRUE(Until([&] { return !player.IsSeeking() && std::fabs(player.CurrentTime() - 4.0) < 0.3; }));
+    player.Seek(10.5);
+    ASSERT_TRUE(Until([&] { return !player.IsSeeking() && std::fabs(player.CurrentTime() - 10.5) < 0.3; }));
     EXPECT_FALSE(player.IsPlaying());
 
     const auto srt = *folder_ / "captions.srt";
