@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 #include "platform/frontend/ImGuiImmediateGui.h"
 #include "platform/frontend/SceneRenderer.h"
@@ -54,8 +56,13 @@ void AppWindow::Screenshot(const std::string& pngPath) { window_->SaveLastFrame(
 
 std::string AppWindow::FrameTimeReport() const {
     const double ms = window_->MeanFrameMilliseconds();
-    return fmt::format("mean frame time {:.2f} ms over {} frames ({:.0f} frames per second possible)", ms,
-                       window_->FramesDrawn(), ms > 0 ? 1000.0 / ms : 0.0);
+    const long long last = std::min<long long>(300, window_->FramesDrawn() / 2);
+    const double lastMs = window_->MeanFrameMilliseconds(last);
+    return fmt::format(
+        "mean frame time {:.2f} ms over {} frames, {:.2f} ms over the last {} ({:.0f} frames per second possible); "
+        "{} pictures uploaded, {} on the GPU",
+        ms, window_->FramesDrawn(), lastMs, last, lastMs > 0 ? 1000.0 / lastMs : 0.0,
+        renderer_ ? renderer_->TextureUploads() : 0, renderer_ ? renderer_->TextureCount() : 0);
 }
 
 }  // namespace FlickvaneTools

@@ -24,9 +24,7 @@ namespace Platform {
 
 namespace {
 
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 bool EnvironmentSet(const char* name) {
     const char* value = std::getenv(name);
@@ -96,9 +94,9 @@ DesktopWindow::DesktopWindow(Options options) : sdl_(std::make_unique<Sdl>()) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    sdl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    sdl_->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (sdl_->window == nullptr) {
         throw WindowUnavailable(std::string("the window cannot be opened: ") + SDL_GetError());
     }
@@ -189,9 +187,8 @@ void DesktopWindow::HandleEvents() {
                 lastMouseX_ = static_cast<float>(event.motion.x);
                 lastMouseY_ = static_cast<float>(event.motion.y);
                 mouseSeen_ = true;
-                Input::MoveMouse(ToEngineScreen(static_cast<float>(event.motion.x),
-                                                static_cast<float>(event.motion.y), static_cast<float>(w),
-                                                static_cast<float>(h)));
+                Input::MoveMouse(ToEngineScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y),
+                                                static_cast<float>(w), static_cast<float>(h)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -238,7 +235,7 @@ void DesktopWindow::EndFrame() {
     SDL_GL_SwapWindow(sdl_->window);
     drawnOnce_ = true;
     ++frames_;
-    frameSecondsTotal_ += Now() - frameStart_;
+    frameSeconds_.push_back(static_cast<float>(Now() - frameStart_));
 }
 
 WindowPixels DesktopWindow::ReadLastFrame() {
@@ -277,8 +274,13 @@ void DesktopWindow::SaveLastFrame(const std::string& pngPath) {
     }
 }
 
-double DesktopWindow::MeanFrameMilliseconds() const noexcept {
-    return frames_ == 0 ? 0 : frameSecondsTotal_ * 1000.0 / static_cast<double>(frames_);
+double DesktopWindow::MeanFrameMilliseconds(long long lastFrames) const noexcept {
+    const auto count = static_cast<long long>(frameSeconds_.size());
+    const long long from = lastFrames < 0 || lastFrames > count ? 0 : count - lastFrames;
+    if (count - from == 0) return 0;
+    double total = 0;
+    for (long long i = from; i < count; ++i) total += frameSeconds_[static_cast<std::size_t>(i)];
+    return total * 1000.0 / static_cast<double>(count - from);
 }
 
 }  // namespace Platform

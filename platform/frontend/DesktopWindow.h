@@ -64,8 +64,9 @@ public:
     void* GlContext() const noexcept { return glContext_; }
     static void* GetProcAddress(void* context, const char* name);
 
-    // Mean time a frame took from its events to its display (sleeping between frames excluded).
-    double MeanFrameMilliseconds() const noexcept;
+    // Mean time a frame took from its events to its display (sleeping between frames excluded), over all
+    // frames, or over the last `lastFrames` of them.
+    double MeanFrameMilliseconds(long long lastFrames = -1) const noexcept;
     long long FramesDrawn() const noexcept { return frames_; }
 
 private:
@@ -83,7 +84,7 @@ private:
     bool frameOpen_ = false;
     bool drawnOnce_ = false;
     long long frames_ = 0;
-    double frameSecondsTotal_ = 0;
+    std::vector<float> frameSeconds_;
     double frameStart_ = 0;
 };
 

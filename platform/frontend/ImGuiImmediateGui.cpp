@@ -16,8 +16,7 @@ void ImGuiImmediateGui::Open() {
     boxStack_.clear();
     rowHasItem_.clear();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos({viewport->Pos.x + viewport->Size.x - 16, viewport->Pos.y + 16}, ImGuiCond_Always,
-                            {1, 0});
+    ImGui::SetNextWindowPos({viewport->Pos.x + viewport->Size.x - 16, viewport->Pos.y + 16}, ImGuiCond_Always, {1, 0});
     ImGui::SetNextWindowBgAlpha(0.0f);
     ImGui::Begin("##immediate", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |

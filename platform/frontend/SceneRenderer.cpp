@@ -75,7 +75,8 @@ std::string Humanize(std::string name) {
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
-        if (i > 0 && std::isupper(static_cast<unsigned char>(c)) && std::islower(static_cast<unsigned char>(name[i - 1]))) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(c)) &&
+            std::islower(static_cast<unsigned char>(name[i - 1]))) {
             out += ' ';
         }
         out += c == '_' ? ' ' : c;
@@ -154,13 +155,15 @@ TileContent ContentOf(const GameObject& tile) {
     return content;
 }
 
-// The visible children of `object` when every one of them is a tile (and there is at least one).
+// The visible children of `object` when they are tiles (and there is at least one). Containers are filled from
+// one template, so their first and last children stand for all: a row may hold thousands.
 std::vector<GameObject*> TileChildren(const GameObject& object) {
+    const auto& children = object.children();
+    if (children.empty() || !IsTile(*children.front()) || !IsTile(*children.back())) return {};
     std::vector<GameObject*> tiles;
-    for (GameObject* child : object.children()) {
-        if (!child->activeSelf()) continue;
-        if (!IsTile(*child)) return {};
-        tiles.push_back(child);
+    tiles.reserve(children.size());
+    for (GameObject* child : children) {
+        if (child->activeSelf()) tiles.push_back(child);
     }
     return tiles;
 }
@@ -339,7 +342,9 @@ struct SceneRenderer::Frame {
         return {{r.x / w, 1 - (r.y + r.height) / h}, {(r.x + r.width) / w, 1 - r.y / h}};
     }
 
-    ImVec2 TileSize(bool poster) const { return poster ? ImVec2{PosterWidth, TileHeight} : ImVec2{CardWidth, CardHeight}; }
+    ImVec2 TileSize(bool poster) const {
+        return poster ? ImVec2{PosterWidth, TileHeight} : ImVec2{CardWidth, CardHeight};
+    }
 
     void DrawTile(GameObject& tile, const TileContent& content) {
         const ImVec2 size = TileSize(content.poster);
@@ -443,22 +448,24 @@ struct SceneRenderer::Frame {
         float value = slider.value;
         const std::string label = Humanize(object.name);
         if (object.GetComponent<RectTransform>() == nullptr) ImGui::SetNextItemWidth(180);
-        const bool changed = ImGui::SliderFloat(("##" + Id(object)).c_str(), &value, slider.minValue,
-                                                slider.maxValue, "");
+        const bool changed =
+            ImGui::SliderFloat(("##" + Id(object)).c_str(), &value, slider.minValue, slider.maxValue, "");
         const ImVec2 pointer = ImGui::GetIO().MousePos;
-        const Vector3 engine = ToEngineScreen(pointer.x, pointer.y, ImGui::GetIO().DisplaySize.x,
-                                              ImGui::GetIO().DisplaySize.y);
+        const Vector3 engine =
+            ToEngineScreen(pointer.x, pointer.y, ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y);
         PointerEventData data;
         data.position = {engine.x, engine.y};
         data.hovered = &object;
-        if (trigger != nullptr && ImGui::IsItemActivated()) Act(object, [trigger, data] { trigger->PointerDown(data); });
+        if (trigger != nullptr && ImGui::IsItemActivated())
+            Act(object, [trigger, data] { trigger->PointerDown(data); });
         if (changed) {
             Act(object, [&slider, trigger, value, data] {
                 slider.SetValue(value);
                 if (trigger != nullptr) trigger->Drag(data);
             });
         }
-        if (trigger != nullptr && ImGui::IsItemDeactivated()) Act(object, [trigger, data] { trigger->PointerUp(data); });
+        if (trigger != nullptr && ImGui::IsItemDeactivated())
+            Act(object, [trigger, data] { trigger->PointerUp(data); });
         const bool hovered = ImGui::IsItemHovered();
         bool& was = renderer.hovered_[&object];
         if (trigger != nullptr && hovered != was) {
@@ -479,7 +486,7 @@ struct SceneRenderer::Frame {
         if (bar.segments.empty()) return;
         const float width = ImGui::CalcItemWidth();
         const ImVec2 p0 = ImGui::GetCursorScreenPos();
-        const ImU32 colour = name.find("Progress") != std::string::npos ? AccentColour()
+        const ImU32 colour = name.find("Progress") != std::string::npos   ? AccentColour()
                              : name.find("Buffered") != std::string::npos ? IM_COL32(150, 150, 160, 200)
                                                                           : IM_COL32(80, 80, 90, 200);
         ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -535,8 +542,8 @@ void SceneRenderer::FreeGoneTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const auto sprite = it->second->sprite.lock();
         const auto texture = it->second->texture.lock();
-        const bool gone = !sprite || sprite->IsDestroyed() || !texture || texture->IsDestroyed() ||
-                          sprite->texture() != texture;
+        const bool gone =
+            !sprite || sprite->IsDestroyed() || !texture || texture->IsDestroyed() || sprite->texture() != texture;
         if (gone) {
             glDeleteTextures(1, &it->second->id);
             it = textures_.erase(it);
@@ -556,9 +563,20 @@ void SceneRenderer::Draw() {
 
     Frame frame(*this);
     std::vector<Window*> bars, pages;
-    for (GameObject* object : scene_.Objects()) {
-        auto* window = object->GetComponent<Window>();
-        if (window == nullptr) continue;
+    // Looking for windows among every object is costly with thousands of tiles: look again only when the
+    // number of objects changed, and now and then.
+    const std::vector<GameObject*> objects = scene_.Objects();
+    if (objects.size() != objectCountSeen_ || ++framesSinceScan_ >= 30) {
+        objectCountSeen_ = objects.size();
+        framesSinceScan_ = 0;
+        windows_.clear();
+        for (GameObject* object : objects) {
+            if (auto* window = object->GetComponent<Window>()) windows_.emplace_back(window, object->Owner());
+        }
+    }
+    for (const auto& [window, alive] : windows_) {
+        if (alive.expired()) continue;
+        GameObject* object = &window->gameObject();
         if (!window->IsOpen() || !object->activeInHierarchy()) {
             openedAt_.erase(window);
             continue;
@@ -580,7 +598,8 @@ void SceneRenderer::Draw() {
 
     auto fade = [&](const Window* window) {
         const auto at = openedAt_.find(window);
-        return at == openedAt_.end() ? 1.0f : std::clamp(static_cast<float>((now - at->second) / FadeSeconds), 0.0f, 1.0f);
+        return at == openedAt_.end() ? 1.0f
+                                     : std::clamp(static_cast<float>((now - at->second) / FadeSeconds), 0.0f, 1.0f);
     };
     const ImGuiWindowFlags screenFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
@@ -664,8 +683,10 @@ void SceneRenderer::Draw() {
             PointerEventData data;
             data.position = {engine.x, engine.y};
             for (PointerEventTrigger* trigger : frame.touchAreas) {
-                if (ImGui::IsMouseClicked(0)) frame.Act(trigger->gameObject(), [trigger, data] { trigger->PointerDown(data); });
-                if (ImGui::IsMouseReleased(0)) frame.Act(trigger->gameObject(), [trigger, data] { trigger->PointerUp(data); });
+                if (ImGui::IsMouseClicked(0))
+                    frame.Act(trigger->gameObject(), [trigger, data] { trigger->PointerDown(data); });
+                if (ImGui::IsMouseReleased(0))
+                    frame.Act(trigger->gameObject(), [trigger, data] { trigger->PointerUp(data); });
             }
         }
         ImGui::End();
@@ -684,8 +705,9 @@ void SceneRenderer::Draw() {
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.12f, 0.12f, 0.14f, 0.97f});
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {24, 20});
-        ImGui::Begin(("##overlay" + Frame::Id(object)).c_str(), nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::Begin(
+            ("##overlay" + Frame::Id(object)).c_str(), nullptr,
+            ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
         ImGui::PushFont(fonts_.bold);
         ImGui::TextUnformatted(overlay->title.c_str());
         ImGui::PopFont();
@@ -704,9 +726,9 @@ void SceneRenderer::Draw() {
                                 ImGuiCond_Always, {0.5f, 0.5f});
         ImGui::SetNextWindowSizeConstraints({380, 0}, {640, viewport->Size.y * 0.8f});
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {24, 20});
-        if (ImGui::BeginPopupModal("##ask", nullptr,
-                                   ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
-                                       ImGuiWindowFlags_NoSavedSettings)) {
+        if (ImGui::BeginPopupModal(
+                "##ask", nullptr,
+                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
             ImGui::PushFont(fonts_.bold);
             ImGui::TextUnformatted(question.header.c_str());
             ImGui::PopFont();

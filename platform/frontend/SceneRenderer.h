@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Scene.h"
@@ -60,6 +61,9 @@ private:
     std::unordered_map<const void*, float> scrollSeen_;
     std::unordered_map<const void*, bool> hovered_;
     std::vector<std::function<void()>> actions_;
+    std::vector<std::pair<Window*, RoutineOwner>> windows_;
+    std::size_t objectCountSeen_ = 0;
+    int framesSinceScan_ = 0;
 };
 
 }  // namespace Platform

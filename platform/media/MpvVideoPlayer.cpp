@@ -298,8 +298,8 @@ void MpvVideoPlayer::PumpEvents() {
         switch (event->event_id) {
             case MPV_EVENT_PROPERTY_CHANGE: {
                 const auto* property = static_cast<const mpv_event_property*>(event->data);
-                const auto* node = property->format == MPV_FORMAT_NODE ? static_cast<const mpv_node*>(property->data)
-                                                                       : nullptr;
+                const auto* node =
+                    property->format == MPV_FORMAT_NODE ? static_cast<const mpv_node*>(property->data) : nullptr;
                 OnProperty(event->reply_userdata, node);
                 break;
             }
@@ -319,7 +319,8 @@ void MpvVideoPlayer::PumpEvents() {
             }
             case MPV_EVENT_COMMAND_REPLY:
             case MPV_EVENT_SET_PROPERTY_REPLY:
-                if (event->error < 0) Log::Info(std::string("mpv refused a request: ") + mpv_error_string(event->error));
+                if (event->error < 0)
+                    Log::Info(std::string("mpv refused a request: ") + mpv_error_string(event->error));
                 break;
             default:
                 break;
@@ -473,9 +474,8 @@ void MpvVideoPlayer::RenderVideo() {
     }
     mpv_opengl_fbo fbo{static_cast<int>(framebuffer_), width, height, 0};
     int flip = 0;
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                                 {MPV_RENDER_PARAM_FLIP_Y, &flip},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo}, {MPV_RENDER_PARAM_FLIP_Y, &flip}, {MPV_RENDER_PARAM_INVALID, nullptr}};
     mpv_render_context_render(render_, params);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++framesRendered_;

@@ -22,7 +22,8 @@ protected:
     static void SetUpTestSuite() {
         folder_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                             ("mpv-player-test-" + std::to_string(::getpid())));
-        const std::string command = std::string(FLICKVANE_SOURCE_DIR) + "/scripts/make-test-stream " + folder_->string();
+        const std::string command =
+            std::string(FLICKVANE_SOURCE_DIR) + "/scripts/make-test-stream " + folder_->string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     static void TearDownTestSuite() {
