@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         "Exit codes:\n"
         "  0  the run ended normally; with --exit-when-ready: the home screen opened\n"
         "  1  with --exit-when-ready: start-up failed and showed its error popup\n"
-        "  2  bad command line, or a script line that cannot run\n"
+        "  2  bad command line, a script line that cannot run, or no display for the window\n"
         "\n"
         "The catalogue URLs and the support address are build settings; each can be overridden by the\n"
         "environment variable of the same name: FLICKVANE_MOVIES_URL, FLICKVANE_PERSONS_URL, FLICKVANE_HOME_URL,\n"
