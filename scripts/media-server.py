@@ -145,7 +145,7 @@ def main():
             path = self.path.split("?", 1)[0]
             name = path.rsplit("/", 1)[-1]
             if path.startswith("/img/") or path == "/probe.png":
-                size = (640, 360) if name.endswith("-preview.png") else (200, 300)
+                size = (640, 360) if name.endswith("-preview.png") else (150, 225)
                 with lock:
                     if name not in pictures:
                         pictures[name] = poster(name.rsplit("-", 1)[0], *size)

@@ -191,8 +191,7 @@ struct SceneRenderer::Frame {
         bool lastWasButton = false;
         for (GameObject* child : object.children()) {
             if (!child->activeSelf()) continue;
-            const bool isButton = child->GetComponent<Button>() != nullptr && !IsTile(*child) &&
-                                  child->GetComponent<RectTransform>() == nullptr;
+            const bool isButton = child->GetComponent<Button>() != nullptr && !IsTile(*child);
             // Buttons side by side form a row of buttons.
             if (isButton && lastWasButton) ImGui::SameLine();
             DrawObject(*child);
@@ -211,7 +210,9 @@ struct SceneRenderer::Frame {
         if (group != nullptr) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * group->alpha);
 
         // On the video screen, a placed object sits at its rectangle and leaves the flow where it was.
-        const auto* rect = videoPage ? object.GetComponent<RectTransform>() : nullptr;
+        // Only the screen's own parts are placed: inside them, the flow lays the controls out.
+        const bool screenPart = videoPage && page != nullptr && object.parent() == &page->gameObject();
+        const auto* rect = screenPart ? object.GetComponent<RectTransform>() : nullptr;
         const ImVec2 flow = ImGui::GetCursorScreenPos();
         if (rect != nullptr) PlaceAt(*rect, object);
 
@@ -447,7 +448,9 @@ struct SceneRenderer::Frame {
         auto* trigger = object.GetComponent<PointerEventTrigger>();
         float value = slider.value;
         const std::string label = Humanize(object.name);
-        if (object.GetComponent<RectTransform>() == nullptr) ImGui::SetNextItemWidth(180);
+        // The time line spans the controls; other sliders are short.
+        const bool timeline = trigger != nullptr && object.GetComponent<RectTransform>() != nullptr;
+        ImGui::SetNextItemWidth(timeline ? ImGui::GetContentRegionAvail().x : 180);
         const bool changed =
             ImGui::SliderFloat(("##" + Id(object)).c_str(), &value, slider.minValue, slider.maxValue, "");
         const ImVec2 pointer = ImGui::GetIO().MousePos;
@@ -476,7 +479,7 @@ struct SceneRenderer::Frame {
             }
         }
         was = hovered;
-        if (object.GetComponent<RectTransform>() == nullptr) {
+        if (!timeline) {
             ImGui::SameLine();
             ImGui::TextDisabled("%s", label.c_str());
         }
