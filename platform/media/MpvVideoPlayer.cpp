@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <fstream>
@@ -224,8 +225,12 @@ void MpvVideoPlayer::SetVolume(float volume) {
 
 double MpvVideoPlayer::Duration() const {
     if (!loaded_) return 0;
-    // A stream without a length that cannot be sought is live.
-    if (!durationKnown_ && !seekable_) return std::numeric_limits<double>::infinity();
+    // A stream that still has no length and cannot be sought a while after loading is live. (mpv may report
+    // the length just after the load itself.)
+    if (!durationKnown_ && !seekable_ &&
+        std::chrono::steady_clock::now() - loadedAt_ > std::chrono::milliseconds(LiveAfterMilliseconds)) {
+        return std::numeric_limits<double>::infinity();
+    }
     return duration_;
 }
 
@@ -304,7 +309,10 @@ void MpvVideoPlayer::PumpEvents() {
                 break;
             }
             case MPV_EVENT_FILE_LOADED:
-                if (opened_) loaded_ = true;
+                if (opened_) {
+                    loaded_ = true;
+                    loadedAt_ = std::chrono::steady_clock::now();
+                }
                 break;
             case MPV_EVENT_END_FILE: {
                 const auto* end = static_cast<const mpv_event_end_file*>(event->data);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -147,6 +148,8 @@ private:
     int textureWidth_ = 0;
     int textureHeight_ = 0;
     long long framesRendered_ = 0;
+    static constexpr int LiveAfterMilliseconds = 1000;
+    std::chrono::steady_clock::time_point loadedAt_;
 };
 
 }  // namespace Platform
