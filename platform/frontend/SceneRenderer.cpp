@@ -168,6 +168,25 @@ std::vector<GameObject*> TileChildren(const GameObject& object) {
     return tiles;
 }
 
+// Whether tiles are anywhere below `object`.
+bool HoldsTiles(const GameObject& object) {
+    if (!TileChildren(object).empty()) return true;
+    for (const GameObject* child : object.children()) {
+        if (child->activeSelf() && HoldsTiles(*child)) return true;
+    }
+    return false;
+}
+
+// The picture a page starts with, when it starts with one that is not a tile.
+GameObject* HeroPicture(const GameObject& page) {
+    for (GameObject* child : page.children()) {
+        if (!child->activeSelf() || child->GetComponent<Window>() != nullptr) continue;
+        const bool picture = child->GetComponent<Picture>() != nullptr && child->GetComponent<Button>() == nullptr;
+        return picture ? child : nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // Per-frame drawing state.
@@ -180,6 +199,7 @@ struct SceneRenderer::Frame {
     ImVec2 pageOrigin{0, 0};
     ImVec2 pageSize{0, 0};
     std::vector<PointerEventTrigger*> touchAreas;
+    float pictureShare = 1;  // of the width a large picture may take
 
     void Act(const GameObject& object, std::function<void()> action) {
         renderer.actions_.push_back([alive = object.Owner(), action = std::move(action)] {
@@ -187,10 +207,11 @@ struct SceneRenderer::Frame {
         });
     }
 
-    void DrawChildren(GameObject& object) {
+    // `only`, when given, picks the children drawn.
+    void DrawChildren(GameObject& object, const std::function<bool(const GameObject&)>& only = {}) {
         bool lastWasButton = false;
         for (GameObject* child : object.children()) {
-            if (!child->activeSelf()) continue;
+            if (!child->activeSelf() || (only && !only(*child))) continue;
             const bool isButton = child->GetComponent<Button>() != nullptr && !IsTile(*child);
             // Buttons side by side form a row of buttons.
             if (isButton && lastWasButton) ImGui::SameLine();
@@ -314,7 +335,7 @@ struct SceneRenderer::Frame {
 
     void DrawPicture(const GameObject& object) {
         const auto sprite = SpriteOf(object);
-        const float maxWidth = std::min(ImGui::GetContentRegionAvail().x, 760.0f);
+        const float maxWidth = std::min(ImGui::GetContentRegionAvail().x * pictureShare, 760.0f);
         float width = maxWidth, height = maxWidth * 9 / 16;
         const unsigned texture = sprite ? renderer.TextureOf(sprite) : 0;
         if (texture != 0 && sprite->rect().width > 0 && sprite->rect().height > 0) {
@@ -671,7 +692,24 @@ void SceneRenderer::Draw() {
                 ImGui::SetScrollY((1 - scroll->verticalNormalizedPosition) * ImGui::GetScrollMaxY());
             }
         }
-        frame.DrawChildren(object);
+        if (GameObject* hero = video ? nullptr : HeroPicture(object)) {
+            // A screen led by its picture (a film's details): the picture, its texts beside it, and what
+            // holds tiles below both.
+            frame.pictureShare = 0.45f;
+            ImGui::BeginGroup();
+            frame.DrawObject(*hero);
+            ImGui::EndGroup();
+            frame.pictureShare = 1;
+            ImGui::SameLine(0, 32);
+            ImGui::BeginGroup();
+            frame.DrawChildren(object,
+                               [hero](const GameObject& child) { return &child != hero && !HoldsTiles(child); });
+            ImGui::EndGroup();
+            ImGui::Dummy({0, 8});
+            frame.DrawChildren(object, [](const GameObject& child) { return HoldsTiles(child); });
+        } else {
+            frame.DrawChildren(object);
+        }
         ImGui::Dummy({0, 24});
         if (scroll != nullptr) {
             const float max = ImGui::GetScrollMaxY();
