@@ -7,7 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/frontend/ImGuiImmediateGui.h"
 #include "platform/frontend/SceneRenderer.h"
-#include "platform/media/MpvVideoPlayer.h"
+#include "platform/media/mpv/MpvVideoPlayer.h"
 #include "platform/ui/ImmediateGui.h"
 
 using namespace Platform;
@@ -40,7 +40,7 @@ void AppWindow::Attach(Flickvane::App::AppManager& app) {
         player_ = &holder.AddComponent<MpvVideoPlayer>();
         player_->AttachGraphics(&DesktopWindow::GetProcAddress, window_->GlContext());
         // The screen has not started yet: it takes the player it finds at its start.
-        playback->_mediaPlayer = player_;
+        playback->controls._mediaPlayer = player_;
         renderer_->ShowVideoIn(playback->window(), player_);
     } catch (const MpvUnavailable& error) {
         Log::Error(std::string("Videos play headless: ") + error.what());

@@ -4,11 +4,14 @@
 
 #include <charconv>
 #include <istream>
+#include <limits>
 #include <map>
 #include <ostream>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
+#include "platform/media/HeadlessVideoPlayer.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/Popups.h"
 #include "platform/ui/Widgets.h"
@@ -46,47 +49,22 @@ std::vector<std::string> SplitScriptLine(const std::string& line) {
     return words;
 }
 
-const char* ScriptHelp() {
-    return "Script commands (one a line; a NAME or TEXT with spaces goes in double quotes; # starts a comment):\n"
-           "  wait-ready          run frames until the home screen is open\n"
-           "  frames N            run N frames\n"
-           "  seconds S           run frames until S seconds of frame-loop time have passed\n"
-           "  key NAME            press a key for the next frame: back, space, m, up, down, left, right\n"
-           "  tap NAME            tap the visible object with that name (a tile is named after its text)\n"
-           "  type NAME TEXT      put TEXT into the input field NAME\n"
-           "  submit NAME         finish editing the input field NAME\n"
-           "  toggle NAME on|off  set the toggle NAME\n"
-           "  answer yes|no       answer the question of the open ask popup\n"
-           "  dump                print the open windows and their visible widgets\n"
-           "  screenshot FILE     save the window as last drawn as a PNG (not with --headless)\n";
-}
-
-ScriptRunner::ScriptRunner(HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out)
-    : host_(host), app_(app), out_(out) {}
-
-void ScriptRunner::Run(std::istream& script) {
-    std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
-        const auto words = SplitScriptLine(line);
-        if (words.empty() || words[0].starts_with("#")) continue;
-        RunLine(words, number);
-    }
-}
-
 namespace {
 
-long long Number(const std::string& text, int line) {
+long long Number(const std::string& text, int line, long long max) {
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
-        throw ScriptError(line, "not a number: " + text);
+    const bool whole = end == text.data() + text.size();
+    if (error == std::errc::result_out_of_range || (error == std::errc() && whole && value > max)) {
+        throw ScriptError(line, fmt::format("out of range (0 to {}): {}", max, text));
     }
+    if (error != std::errc() || !whole || value < 0) throw ScriptError(line, "not a number: " + text);
     return value;
 }
 
-void Expect(const std::vector<std::string>& words, std::size_t count, int line, const char* usage) {
-    if (words.size() != count) throw ScriptError(line, std::string("usage: ") + usage);
-}
+constexpr long long MaxFrames = std::numeric_limits<int>::max();
+// Ten years of frame-loop time: more than any script runs, and far from where a double loses whole seconds.
+constexpr long long MaxSeconds = 10LL * 365 * 24 * 3600;
 
 // Visible: active, and not inside a closed window.
 bool IsVisible(const GameObject& object) {
@@ -97,7 +75,152 @@ bool IsVisible(const GameObject& object) {
     return true;
 }
 
+// The text an object shows: its own label's, else the first active label among its descendants.
+const TextLabel* ShownLabel(const GameObject& object) {
+    if (const auto* label = object.GetComponent<TextLabel>()) return label;
+    for (const GameObject* child : object.children()) {
+        if (!child->activeSelf()) continue;
+        if (const auto* label = ShownLabel(*child)) return label;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::vector<ScriptRunner::Command> ScriptRunner::BuiltInCommands(ScriptRunner* self) {
+    // The handlers only ever run bound to a runner.
+    ScriptRunner* const r = self;
+    return {
+        {"wait-ready", 0, "wait-ready", "run frames until the home screen is open; fails when start-up fails",
+         [r](const auto&, int line) {
+             auto homeOpen = [r] { return r->app_.home->window()->status() == WindowStatus::Opened; };
+             // Before the home screen, a question can only be the start-up failure popup.
+             auto failed = [r] { return r->app_.askPopup->current().has_value(); };
+             r->host_.RunUntil([&] { return homeOpen() || failed(); }, r->readyFrameLimit);
+             if (r->host_.QuitRequested()) return;
+             if (!homeOpen()) {
+                 throw ScriptError(
+                     line, failed() ? "start-up failed: the error popup is open" : "the home screen did not open");
+             }
+             r->host_.RunFrames(1);  // the home screen fills itself in the next update
+         }},
+        {"frames", 1, "frames N", "run N frames",
+         [r](const auto& a, int line) { r->host_.RunFrames(static_cast<int>(Number(a[0], line, MaxFrames))); }},
+        {"seconds", 1, "seconds S", "run frames until S seconds of frame-loop time have passed",
+         [r](const auto& a, int line) {
+             const double until = Time::time() + static_cast<double>(Number(a[0], line, MaxSeconds));
+             r->host_.RunUntil([&] { return Time::time() >= until - 1e-9; }, std::numeric_limits<int>::max());
+         }},
+        {"key", 1, "key NAME", "press a key for the next frame: back, space, m, up, down, left, right",
+         [r](const auto& a, int line) {
+             static const std::map<std::string, int> keys = {
+                 {"back", KeyCode::Escape},   {"space", KeyCode::Space},    {"m", KeyCode::M},
+                 {"up", KeyCode::UpArrow},    {"down", KeyCode::DownArrow}, {"right", KeyCode::RightArrow},
+                 {"left", KeyCode::LeftArrow}};
+             const auto key = keys.find(a[0]);
+             if (key == keys.end()) throw ScriptError(line, "unknown key: " + a[0]);
+             Input::PressKey(key->second);
+             r->host_.RunFrames(1);
+         }},
+        {"tap", 1, "tap NAME",
+         "tap the visible object with that name (a tile is named after its text),\n"
+         "                      else the visible tappable object that shows NAME as its text",
+         [r](const auto& a, int line) { r->FindTappable(a[0], line).template GetComponent<Button>()->Click(); }},
+        {"type", 2, "type NAME TEXT", "put TEXT into the input field NAME",
+         [r](const auto& a, int line) {
+             auto* field = r->FindVisible(a[0], line).template GetComponent<InputField>();
+             if (field == nullptr) throw ScriptError(line, "\"" + a[0] + "\" is no input field");
+             field->text = a[1];
+         }},
+        {"submit", 1, "submit NAME", "finish editing the input field NAME",
+         [r](const auto& a, int line) {
+             auto* field = r->FindVisible(a[0], line).template GetComponent<InputField>();
+             if (field == nullptr) throw ScriptError(line, "\"" + a[0] + "\" is no input field");
+             field->SubmitText(field->text);
+         }},
+        {"toggle", 2, "toggle NAME on|off", "set the toggle NAME",
+         [r](const auto& a, int line) {
+             if (a[1] != "on" && a[1] != "off") throw ScriptError(line, "usage: toggle NAME on|off");
+             auto* toggle = r->FindVisible(a[0], line).template GetComponent<Toggle>();
+             if (toggle == nullptr) throw ScriptError(line, "\"" + a[0] + "\" is no toggle");
+             toggle->SetIsOn(a[1] == "on");
+         }},
+        {"answer", 1, "answer yes|no", "answer the question of the open ask popup",
+         [r](const auto& a, int line) {
+             if (a[0] != "yes" && a[0] != "no") throw ScriptError(line, "usage: answer yes|no");
+             auto* popup = r->host_.scene().template FindObjectOfType<AskPopup>();
+             if (popup == nullptr || !popup->Answer(a[0] == "yes")) throw ScriptError(line, "no question is open");
+         }},
+        {"media", 1, "media SECONDS", "give the video players' media (open now and opened later) this duration",
+         [r](const auto& a, int line) {
+             const auto duration = static_cast<double>(Number(a[0], line, MaxSeconds));
+             for (GameObject* object : r->host_.scene().Objects()) {
+                 auto* player = object->GetComponent<HeadlessVideoPlayer>();
+                 if (player == nullptr) continue;
+                 player->defaultMedia.duration = duration;
+                 for (auto& entry : player->mediaByUrl) entry.second.duration = duration;
+                 player->media().duration = duration;
+             }
+         }},
+        {"dump", 0, "dump", "print the open windows and their visible widgets", [r](const auto&, int) { r->Dump(); }},
+        // The window replaces this one with its own.
+        {"screenshot", 1, "screenshot FILE", "save the window as last drawn as a PNG (not with --headless)",
+         [](const auto&, int line) {
+             throw ScriptError(line, "screenshot needs the window: there is none with --headless");
+         }},
+    };
+}
+
+std::string ScriptHelp() {
+    std::string help =
+        "Script commands (one a line; a NAME or TEXT with spaces goes in double quotes; # starts a comment):\n";
+    for (const auto& command : ScriptRunner::BuiltInCommands(nullptr))
+        help += fmt::format("  {:<20}{}\n", command.usage, command.help);
+    help +=
+        "A link the app opens is printed as: opened link \"URL\". When the app quits, the run prints \"quit\"\n"
+        "and ends with the quit's exit code.\n";
+    return help;
+}
+
+ScriptRunner::ScriptRunner(HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out)
+    : host_(host),
+      app_(app),
+      out_(out),
+      commands_(BuiltInCommands(this)),
+      reportedLinks_(Application::State().openedUrls.size()) {}
+
+void ScriptRunner::AddCommand(Command command) {
+    for (Command& existing : commands_) {
+        if (existing.name == command.name) {
+            existing = std::move(command);
+            return;
+        }
+    }
+    commands_.push_back(std::move(command));
+}
+
+bool ScriptRunner::Run(std::istream& script) {
+    if (ReportExits()) return true;
+    std::string line;
+    for (int number = 1; std::getline(script, line); ++number) {
+        const auto words = SplitScriptLine(line);
+        if (words.empty() || words[0].starts_with("#")) continue;
+        RunLine(words, number);
+        if (ReportExits()) return true;
+    }
+    return false;
+}
+
+bool ScriptRunner::ReportExits() {
+    const auto& links = Application::State().openedUrls;
+    for (; reportedLinks_ < links.size(); ++reportedLinks_) out_ << "opened link \"" << links[reportedLinks_] << "\"\n";
+    if (host_.QuitRequested() && !reportedQuit_) {
+        out_ << "quit\n";
+        reportedQuit_ = true;
+    }
+    out_.flush();
+    return reportedQuit_;
+}
 
 GameObject& ScriptRunner::FindVisible(const std::string& name, int line) const {
     for (GameObject* object : host_.scene().Objects()) {
@@ -106,70 +229,30 @@ GameObject& ScriptRunner::FindVisible(const std::string& name, int line) const {
     throw ScriptError(line, "nothing visible is named \"" + name + "\"");
 }
 
-void ScriptRunner::RunLine(const std::vector<std::string>& words, int line) {
-    const std::string& command = words[0];
-    if (command == "wait-ready") {
-        Expect(words, 1, line, "wait-ready");
-        const bool ready = host_.RunUntil(
-            [&] { return app_.home->window()->status() == WindowStatus::Opened; }, readyFrameLimit);
-        if (!ready) throw ScriptError(line, "the home screen did not open");
-        host_.RunFrames(1);  // the home screen fills itself in the next update
-    } else if (command == "frames") {
-        Expect(words, 2, line, "frames N");
-        host_.RunFrames(static_cast<int>(Number(words[1], line)));
-    } else if (command == "seconds") {
-        Expect(words, 2, line, "seconds S");
-        const double until = Time::time() + static_cast<double>(Number(words[1], line));
-        host_.RunUntil([&] { return Time::time() >= until - 1e-9; }, 1 << 30);
-    } else if (command == "key") {
-        Expect(words, 2, line, "key NAME");
-        static const std::map<std::string, int> keys = {
-            {"back", KeyCode::Escape}, {"space", KeyCode::Space},     {"m", KeyCode::M},
-            {"up", KeyCode::UpArrow},  {"down", KeyCode::DownArrow}, {"right", KeyCode::RightArrow},
-            {"left", KeyCode::LeftArrow}};
-        const auto key = keys.find(words[1]);
-        if (key == keys.end()) throw ScriptError(line, "unknown key: " + words[1]);
-        Input::PressKey(key->second);
-        host_.RunFrames(1);
-    } else if (command == "tap") {
-        Expect(words, 2, line, "tap NAME");
-        auto* button = FindVisible(words[1], line).GetComponent<Button>();
-        if (button == nullptr) throw ScriptError(line, "\"" + words[1] + "\" cannot be tapped");
-        button->Click();
-    } else if (command == "type" || command == "submit") {
-        Expect(words, command == "type" ? 3 : 2, line, command == "type" ? "type NAME TEXT" : "submit NAME");
-        auto* field = FindVisible(words[1], line).GetComponent<InputField>();
-        if (field == nullptr) throw ScriptError(line, "\"" + words[1] + "\" is no input field");
-        if (command == "type") {
-            field->text = words[2];
-        } else {
-            field->SubmitText(field->text);
-        }
-    } else if (command == "toggle") {
-        Expect(words, 3, line, "toggle NAME on|off");
-        if (words[2] != "on" && words[2] != "off") throw ScriptError(line, "usage: toggle NAME on|off");
-        auto* toggle = FindVisible(words[1], line).GetComponent<Toggle>();
-        if (toggle == nullptr) throw ScriptError(line, "\"" + words[1] + "\" is no toggle");
-        toggle->SetIsOn(words[2] == "on");
-    } else if (command == "answer") {
-        Expect(words, 2, line, "answer yes|no");
-        if (words[1] != "yes" && words[1] != "no") throw ScriptError(line, "usage: answer yes|no");
-        auto* popup = host_.scene().FindObjectOfType<AskPopup>();
-        if (popup == nullptr || !popup->Answer(words[1] == "yes")) throw ScriptError(line, "no question is open");
-    } else if (command == "screenshot") {
-        Expect(words, 2, line, "screenshot FILE");
-        if (!screenshot) throw ScriptError(line, "screenshot needs the window: there is none with --headless");
-        try {
-            screenshot(words[1]);
-        } catch (const std::runtime_error& error) {
-            throw ScriptError(line, std::string("screenshot failed: ") + error.what());
-        }
-    } else if (command == "dump") {
-        Expect(words, 1, line, "dump");
-        Dump();
-    } else {
-        throw ScriptError(line, "unknown command: " + command);
+GameObject& ScriptRunner::FindTappable(const std::string& nameOrText, int line) const {
+    const auto objects = host_.scene().Objects();
+    bool named = false;
+    for (GameObject* object : objects) {
+        if (object->name != nameOrText || !IsVisible(*object)) continue;
+        if (object->GetComponent<Button>() != nullptr) return *object;
+        named = true;
     }
+    for (GameObject* object : objects) {
+        if (object->GetComponent<Button>() == nullptr || !IsVisible(*object)) continue;
+        if (const TextLabel* label = ShownLabel(*object); label != nullptr && label->text == nameOrText) return *object;
+    }
+    if (named) throw ScriptError(line, "\"" + nameOrText + "\" cannot be tapped");
+    throw ScriptError(line, "nothing visible is named or shows \"" + nameOrText + "\"");
+}
+
+void ScriptRunner::RunLine(const std::vector<std::string>& words, int line) {
+    for (const Command& command : commands_) {
+        if (command.name != words[0]) continue;
+        if (words.size() != command.argumentCount + 1) throw ScriptError(line, "usage: " + command.usage);
+        command.run(std::vector<std::string>(words.begin() + 1, words.end()), line);
+        return;
+    }
+    throw ScriptError(line, "unknown command: " + words[0]);
 }
 
 namespace {
@@ -187,6 +270,8 @@ void DumpObject(std::ostream& out, const GameObject& object, int depth) {
             line += toggle->isOn() ? " toggle=on" : " toggle=off";
         } else if (dynamic_cast<const Button*>(behaviour.get()) != nullptr) {
             line += " [tap]";
+        } else if (const auto* window = dynamic_cast<const Window*>(behaviour.get())) {
+            line += window->IsOpen() ? " window=open" : " window=closed";  // a window inside another one
         } else if (const auto* picture = dynamic_cast<const Picture*>(behaviour.get())) {
             if (!picture->path().empty()) line += fmt::format(" picture=\"{}\"", picture->path());
         }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,30 +25,52 @@ std::vector<std::string> SplitScriptLine(const std::string& line);
 
 class ScriptRunner {
 public:
+    // A command gets the line's words after the command's name, and the line number for its errors.
+    using Handler = std::function<void(const std::vector<std::string>& arguments, int line)>;
+    struct Command {
+        std::string name;
+        std::size_t argumentCount;
+        std::string usage;  // the name and its arguments, as the help and a usage error show them
+        std::string help;
+        Handler run;
+    };
+
     ScriptRunner(Platform::HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out);
 
-    // Runs every line; throws ScriptError on the first line that cannot run.
-    void Run(std::istream& script);
+    // Runs every line until the script ends or the app quits; throws ScriptError on the first line that cannot
+    // run. A link the app opens is printed as `opened link "URL"`, a quit as `quit`; true when the app quit.
+    bool Run(std::istream& script);
     void RunLine(const std::vector<std::string>& words, int lineNumber);
 
     // The open windows and their visible widgets, as indented text.
     void Dump();
 
-    // Saves the window as last drawn (the `screenshot` command); empty without a window.
-    std::function<void(const std::string&)> screenshot;
+    // The commands every runner has, their handlers bound to `self` (null: for their help only). A new command
+    // is one entry here.
+    static std::vector<Command> BuiltInCommands(ScriptRunner* self);
+    // Adds a command, or replaces the one of that name.
+    void AddCommand(Command command);
+    const std::vector<Command>& commands() const { return commands_; }
 
     // Frames that wait-ready runs at most before it fails.
     int readyFrameLimit = 3000;
 
 private:
+    // A visible object named `name`, else a visible one that can be tapped and shows `name` as its text.
     Platform::GameObject& FindVisible(const std::string& name, int lineNumber) const;
+    Platform::GameObject& FindTappable(const std::string& nameOrText, int lineNumber) const;
+    // Prints the links opened since the last call and the quit; true once the app has quit.
+    bool ReportExits();
 
     Platform::HeadlessHost& host_;
     Flickvane::App::AppManager& app_;
     std::ostream& out_;
+    std::vector<Command> commands_;
+    std::size_t reportedLinks_ = 0;
+    bool reportedQuit_ = false;
 };
 
 // The commands, for --help.
-const char* ScriptHelp();
+std::string ScriptHelp();
 
 }  // namespace FlickvaneTools

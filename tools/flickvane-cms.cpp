@@ -205,6 +205,11 @@ int main(int argc, char** argv) {
         for (const auto& candidate : tool->menu) {
             if (candidate.label == itemLabel) item = &candidate;
         }
+        if (itemLabel.empty() && !tool->menu.empty()) {
+            std::fprintf(stderr, "%s needs the label of a menu item to invoke; --list shows them.\n",
+                         tool->name.c_str());
+            return ExitUsage;
+        }
         if (!itemLabel.empty() && item == nullptr) {
             std::fprintf(stderr, "%s has no menu item \"%s\"; --list shows them.\n", tool->name.c_str(),
                          itemLabel.c_str());

@@ -1,6 +1,7 @@
 // The app's executable: runs the app's scene on the headless host in real time, printing the log on stderr.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,14 +34,20 @@ std::string DefaultDataFolder() {
     return (std::filesystem::temp_directory_path() / "flickvane").string();
 }
 
+// A quit before the catalogue was loaded is the start-up failure popup's answer.
+int QuitExitCode() {
+    const auto& catalogue = Flickvane::App::AppManager::contentService;
+    return catalogue != nullptr && catalogue->Inited ? ExitReady : ExitStartupFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Flickvane: a catalogue of old films."};
     cli.footer(
         "Exit codes:\n"
-        "  0  the run ended normally; with --exit-when-ready: the home screen opened\n"
-        "  1  with --exit-when-ready: start-up failed and showed its error popup\n"
+        "  0  the run ended normally, or the app quit; with --exit-when-ready: the home screen opened\n"
+        "  1  start-up failed: with --exit-when-ready, it showed its error popup; else the app quit from it\n"
         "  2  bad command line, a script line that cannot run, or no display for the window\n"
         "\n"
         "The catalogue URLs and the support address are build settings; each can be overridden by the\n"
@@ -49,14 +56,15 @@ int main(int argc, char** argv) {
         "FLICKVANE_SUPPORT_ADDRESS, FLICKVANE_PROBE_URL.\n"
         "\n"
         "With --script the app runs on frame-loop time (1/30 s a frame, as fast as the machine allows) and the\n"
-        "script drives it. " + std::string(FlickvaneTools::ScriptHelp()));
+        "script drives it.\n\n" +
+        FlickvaneTools::ScriptHelp());
     bool headless = false;
-    long long frames = -1;
+    std::string framesText;
     bool exitWhenReady = false;
     std::string dataFolder = DefaultDataFolder();
     std::string scriptPath;
     cli.add_flag("--headless", headless, "Run without a window (the window is the default)");
-    cli.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", framesText, "Stop after this many frames (a whole number, 0 or more)");
     cli.add_flag("--exit-when-ready", exitWhenReady,
                  "Exit 0 as soon as the home screen has opened, 1 as soon as start-up has failed");
     cli.add_option("--data-dir", dataFolder, "The app's persistent data folder")->capture_default_str();
@@ -67,6 +75,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         const int code = cli.exit(error);
         return code == 0 ? 0 : ExitUsage;
+    }
+    long long frames = -1;  // no limit
+    if (!framesText.empty() || cli.count("--frames") > 0) {
+        const char* const end = framesText.data() + framesText.size();
+        const auto [at, error] = std::from_chars(framesText.data(), end, frames);
+        if (error != std::errc() || at != end || frames < 0) {
+            std::fprintf(stderr, "--frames: not a whole number of frames, 0 or more: \"%s\"\n", framesText.c_str());
+            return ExitUsage;
+        }
     }
     std::unique_ptr<FlickvaneTools::AppWindow> window;
     if (!headless) {
@@ -95,15 +112,25 @@ int main(int argc, char** argv) {
     if (!scriptPath.empty()) {
         std::ifstream script(scriptPath);
         FlickvaneTools::ScriptRunner runner(host, app, std::cout);
-        if (window) runner.screenshot = [&window](const std::string& path) { window->Screenshot(path); };
+        if (window) {
+            runner.AddCommand({"screenshot", 1, "screenshot FILE", "save the window as last drawn as a PNG",
+                               [&window](const std::vector<std::string>& arguments, int line) {
+                                   try {
+                                       window->Screenshot(arguments[0]);
+                                   } catch (const std::runtime_error& error) {
+                                       throw FlickvaneTools::ScriptError(
+                                           line, std::string("screenshot failed: ") + error.what());
+                                   }
+                               }});
+        }
         try {
-            runner.Run(script);
+            const bool quit = runner.Run(script);
+            return quit ? QuitExitCode() : ExitReady;
         } catch (const FlickvaneTools::ScriptError& error) {
             std::cout.flush();
             std::fprintf(stderr, "%s\n", error.what());
             return ExitUsage;
         }
-        return ExitReady;
     }
 
     int exitCode = ExitReady;
@@ -121,7 +148,8 @@ int main(int argc, char** argv) {
     };
     for (long long frame = 0; frames < 0 || frame < frames; ++frame) {
         host.RunFrames(1);
-        if (finished() || host.QuitRequested()) break;
+        if (finished()) break;
+        if (host.QuitRequested()) return QuitExitCode();
     }
     if (window && frames >= 0) std::fprintf(stderr, "%s\n", window->FrameTimeReport().c_str());
     return exitCode;

@@ -274,13 +274,16 @@ void ThumbnailCache::Complete(const Key& key, const std::shared_ptr<Texture>& te
         }
     }
     // Every asker let go while it loaded: the sprite waits in the eviction order like any unused one.
-    if (users.empty() && std::find(freed_.begin(), freed_.end(), key) == freed_.end()) freed_.push_back(key);
+    const bool unused = users.empty();
+    if (unused && std::find(freed_.begin(), freed_.end(), key) == freed_.end()) freed_.push_back(key);
     for (const Request& request : queue) Answer(request.onSuccess, sprite);
     if (!queue.empty() && !queue.front().instanceAlive.expired()) Answer(queue.front().onSuccess, sprite);
+    // Nobody asks any more, so no Free will come for this key: evict now rather than stay above the limit.
+    if (unused) Evict();
 }
 
 void ThumbnailCache::Fail(const Key& key, const std::exception_ptr& error) {
-    Log::Info("Failed " + key.path);
+    Log::Info("Failed " + key.path + ": " + Log::Describe(error));
     std::vector<Request> queue = TakeRequests(key);
     for (const Request& request : queue) Answer(request.onFailure, error);
     if (!queue.empty() && !queue.front().instanceAlive.expired()) Answer(queue.front().onFailure, error);

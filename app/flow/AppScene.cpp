@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue/InternetConectivity.h"
 #include "app/catalogue/NetUtils.h"
+#include "app/flow/AppState.h"
 #include "app/playback/PlaybackPage.h"
 #include "app/screens/BookmarkedMoviesPage.h"
 #include "app/screens/GenresPage.h"
@@ -27,11 +29,24 @@ std::vector<std::string> SceneGenres() {
 
 }  // namespace
 
+const ContentService* AppScreenServices::Catalogue() const {
+    const auto& service = AppManager::contentService;
+    return service && service->Inited ? service.get() : nullptr;
+}
+
+Bookmarks& AppScreenServices::BookmarkStore() const { return AppManager::bookmarks(); }
+
+Window* AppScreenServices::ReturnWindow() const { return AppState::DefaultWindow; }
+
+void AppScreenServices::SetReturnWindow(Window* window) { AppState::DefaultWindow = window; }
+
 AppManager& BuildAppScene(Scene& scene) {
     // Every view sits below the start-up behaviour's object, so that events emitted upwards reach it.
     GameObject& root = scene.CreateObject("App");
     GameObject& canvas = scene.CreateObject("Canvas", &root);
     scene.CreateObject("NetUtils").AddComponent<NetUtils>();
+    scene.CreateObject("InternetConectivity").AddComponent<InternetConectivity>();
+    scene.CreateObject("ScreenServices").AddComponent<AppScreenServices>();
 
     AppManager::SceneReferences references;
     references.navigator = &scene.CreateObject("Navigator", &canvas).AddComponent<Navigator>();

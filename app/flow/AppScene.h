@@ -7,9 +7,20 @@
 #include "app/screens/GenresPage.h"
 #include "app/screens/HomePage.h"
 #include "app/screens/MovieDetailsPage.h"
+#include "app/screens/ScreenServices.h"
 #include "platform/engine/Scene.h"
 
 namespace Flickvane::App {
+
+// The app's services as the screens see them: the start-up behaviour's catalogue loader and bookmark store,
+// and the navigation flow's return window.
+class AppScreenServices : public ScreenServices {
+public:
+    const ContentService* Catalogue() const override;
+    Bookmarks& BookmarkStore() const override;
+    Platform::Window* ReturnWindow() const override;
+    void SetReturnWindow(Platform::Window* window) override;
+};
 
 // Builds the scene and returns its AppManager (added last, so that its references are in place when it
 // wakes and opens the splash).

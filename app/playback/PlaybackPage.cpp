@@ -1,5 +1,5 @@
-// The playback screen's scene, its life as a window, starting movies and trailers, the caption pipeline and
-// leaving playback. The controls are in PlayerControls.cpp, the ads in AdSchedule.cpp.
+// The playback screen's scene, its life as a window, starting movies and trailers and leaving playback. Its
+// components are in PlaybackControls.cpp, PlaybackCaptions.cpp and PlaybackAds.cpp.
 #include "app/playback/PlaybackPage.h"
 
 #include <fmt/format.h>
@@ -9,19 +9,19 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
-#include "app/flow/AppState.h"
-#include "app/playback/WebvttSubripConverter.h"
 #include "app/screens/HomePage.h"
 #include "app/screens/PageSupport.h"
+#include "app/screens/ScreenServices.h"
 #include "app/screens/Tiles.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/media/HeadlessVideoPlayer.h"
 #include "platform/net/WebRequest.h"
+#include "platform/services/AdsService.h"
 #include "platform/services/Analytics.h"
 #include "platform/tasks/FrameDispatcher.h"
 #include "platform/tasks/ThreadPool.h"
@@ -35,9 +35,6 @@ namespace Flickvane::App {
 
 namespace {
 
-constexpr const char* SubtitleButtonClicked = "subtitle-button-clicked";
-constexpr const char* DisableCode = "X";
-
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -46,55 +43,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-// ---- The caption menu entry ----
-
-SubtitleButton& SubtitleButton::Create(Scene& scene, GameObject* parent) {
-    GameObject& object = scene.CreateObject("SubtitleButton", parent);
-    auto& label = scene.CreateObject("Text", &object).AddComponent<TextLabel>();
-    auto& entry = object.AddComponent<SubtitleButton>(&label);
-    object.AddComponent<Button>().onClick.Subscribe([&entry] { entry.OnClick(); });
-    return entry;
-}
-
-void SubtitleButton::OnClick() {
-    EmitEvent(SubtitleButtonClicked, std::vector<std::string>{state().ID.value_or(""), state().Label});
-}
-
-void SubtitleButton::Render() { text->text = state().Label; }
-
 // ---- The scene ----
-
-PlaybackPage::PlaybackPage(const Widgets& w)
-    : _mediaPlayer(w.mediaPlayer),
-      _overlayManager(w.overlayManager),
-      _thumbnailMediaPlayer(w.thumbnailMediaPlayer),
-      _timelineTip(w.timelineTip),
-      _timelineTipText(w.timelineTipText),
-      _sliderTime(w.sliderTime),
-      _videoTouch(w.videoTouch),
-      _controlsGroup(w.controlsGroup),
-      _liveItem(w.liveItem),
-      _textMediaName(w.textMediaName),
-      _textTimeDuration(w.textTimeDuration),
-      _sliderVolume(w.sliderVolume),
-      _buttonPlayPause(w.buttonPlayPause),
-      _buttonVolume(w.buttonVolume),
-      _buttonSubtitles(w.buttonSubtitles),
-      _buttonOptions(w.buttonOptions),
-      _buttonTimeBack(w.buttonTimeBack),
-      _buttonTimeForward(w.buttonTimeForward),
-      _imageAudioSpectrum(w.imageAudioSpectrum),
-      _optionsMenuRoot(w.optionsMenuRoot),
-      _segmentsSeek(w.segmentsSeek),
-      _segmentsBuffered(w.segmentsBuffered),
-      _segmentsProgress(w.segmentsProgress),
-      titleText(w.titleText),
-      subtitleButton2(w.subtitleButton2),
-      subtitleButtonText(w.subtitleButtonText),
-      subtitleButtonListParent(w.subtitleButtonListParent),
-      subtitleButtonTemplate(w.subtitleButtonTemplate),
-      subtitleButtonContainer(w.subtitleButtonContainer),
-      adWindow(w.adWindow) {}
 
 PlaybackPage& PlaybackPage::Create(Scene& scene, GameObject* parent, VideoPlayer* player,
                                    VideoPlayer* thumbnailPlayer) {
@@ -121,60 +70,61 @@ PlaybackPage& PlaybackPage::Create(Scene& scene, GameObject* parent, VideoPlayer
     };
 
     Widgets w;
-    w.mediaPlayer = player != nullptr ? player : &child("MediaPlayer", object).AddComponent<HeadlessVideoPlayer>();
-    w.thumbnailMediaPlayer = thumbnailPlayer != nullptr
-                                 ? thumbnailPlayer
-                                 : &child("ThumbnailMediaPlayer", object).AddComponent<HeadlessVideoPlayer>();
+    w.controls._mediaPlayer =
+        player != nullptr ? player : &child("MediaPlayer", object).AddComponent<HeadlessVideoPlayer>();
+    w.controls._thumbnailMediaPlayer = thumbnailPlayer != nullptr
+                                           ? thumbnailPlayer
+                                           : &child("ThumbnailMediaPlayer", object).AddComponent<HeadlessVideoPlayer>();
     place(object, 960, 540, 1920, 1080);
 
     GameObject& video = child("VideoTouch", object);
     place(video, 960, 540, 1920, 1080);
-    w.videoTouch = &video.AddComponent<PointerEventTrigger>();
-    w.overlayManager = &child("Overlay", object).AddComponent<OverlayManager>();
+    w.controls._videoTouch = &video.AddComponent<PointerEventTrigger>();
+    w.controls._overlayManager = &child("Overlay", object).AddComponent<OverlayManager>();
     w.titleText = label("Title", object);
 
     GameObject& controls = child("Controls", object);
     place(controls, 960, 150, 1920, 300);
-    w.controlsGroup = &controls.AddComponent<CanvasGroup>();
-    w.buttonPlayPause = iconButton("PlayPause", controls);
-    w.buttonTimeBack = &child("TimeBack", controls).AddComponent<Button>();
-    w.buttonTimeForward = &child("TimeForward", controls).AddComponent<Button>();
-    w.buttonVolume = iconButton("Volume", controls);
-    w.buttonOptions = iconButton("Options", controls);
+    w.controls._controlsGroup = &controls.AddComponent<CanvasGroup>();
+    w.controls._buttonPlayPause = iconButton("PlayPause", controls);
+    w.controls._buttonTimeBack = &child("TimeBack", controls).AddComponent<Button>();
+    w.controls._buttonTimeForward = &child("TimeForward", controls).AddComponent<Button>();
+    w.controls._buttonVolume = iconButton("Volume", controls);
+    w.controls._buttonOptions = iconButton("Options", controls);
 
     GameObject& timeSlider = child("TimeSlider", controls);
     place(timeSlider, 960, 260, 1600, 40);
-    w.sliderTime = &timeSlider.AddComponent<Slider>();
+    w.controls._sliderTime = &timeSlider.AddComponent<Slider>();
     timeSlider.AddComponent<PointerEventTrigger>();
     place(child("Handle", child("Handle Slide Area", timeSlider)), 160, 260, 30, 30);
-    w.segmentsSeek = &child("SegmentsSeek", timeSlider).AddComponent<SegmentsBar>();
-    w.segmentsBuffered = &child("SegmentsBuffered", timeSlider).AddComponent<SegmentsBar>();
-    w.segmentsProgress = &child("SegmentsProgress", timeSlider).AddComponent<SegmentsBar>();
+    w.controls._segmentsSeek = &child("SegmentsSeek", timeSlider).AddComponent<SegmentsBar>();
+    w.controls._segmentsBuffered = &child("SegmentsBuffered", timeSlider).AddComponent<SegmentsBar>();
+    w.controls._segmentsProgress = &child("SegmentsProgress", timeSlider).AddComponent<SegmentsBar>();
 
     GameObject& tip = child("TimelineTip", controls);
-    w.timelineTip = &place(tip, 960, 320, 160, 60);
-    w.timelineTipText = label("Text", tip);
+    w.controls._timelineTip = &place(tip, 960, 320, 160, 60);
+    w.controls._timelineTipText = label("Text", tip);
 
     GameObject& volumeSlider = child("VolumeSlider", controls);
-    w.sliderVolume = &volumeSlider.AddComponent<Slider>();
+    w.controls._sliderVolume = &volumeSlider.AddComponent<Slider>();
     volumeSlider.AddComponent<PointerEventTrigger>();
 
-    w.textTimeDuration = label("TimeDuration", controls);
-    w.textMediaName = label("MediaName", controls);
-    w.liveItem = &child("Live", controls);
+    w.controls._textTimeDuration = label("TimeDuration", controls);
+    w.controls._textMediaName = label("MediaName", controls);
+    w.controls._liveItem = &child("Live", controls);
     GameObject& spectrum = child("AudioSpectrum", controls);
-    w.imageAudioSpectrum = &spectrum.AddComponent<MaterialImage>();
-    w.imageAudioSpectrum->material = std::make_shared<Material>("AudioSpectrum");
-    w.optionsMenuRoot = &child("OptionsMenu", controls);
+    w.controls._imageAudioSpectrum = &spectrum.AddComponent<MaterialImage>();
+    w.controls._imageAudioSpectrum->material = std::make_shared<Material>("AudioSpectrum");
+    w.controls._optionsMenuRoot = &child("OptionsMenu", controls);
 
     GameObject& captions = child("Captions", object);
     captions.AddComponent<Button>();
-    w.subtitleButton2 = &captions;
-    w.subtitleButtonText = label("Text", captions);
-    w.subtitleButtonText->text = "CC";
-    w.subtitleButtonListParent = &child("CaptionMenu", object);
-    w.subtitleButtonContainer = &child("Entries", *w.subtitleButtonListParent);
-    w.subtitleButtonTemplate = &SubtitleButton::Create(scene, &TemplateHolder(scene, object));
+    w.captions.subtitleButton2 = &captions;
+    w.captions.subtitleButtonText = label("Text", captions);
+    w.captions.subtitleButtonText->text = "CC";
+    w.captions.subtitleButtonListParent = &child("CaptionMenu", object);
+    w.captions.subtitleButtonContainer = &child("Entries", *w.captions.subtitleButtonListParent);
+    w.captions.subtitleButtonTemplate = &SubtitleButton::Create(scene, &TemplateHolder(scene, object));
 
     GameObject& ad = child("AdWindow", object);
     w.adWindow = &ad.AddComponent<Window>();
@@ -192,7 +142,7 @@ PlaybackPage& PlaybackPage::Create(Scene& scene, GameObject* parent, VideoPlayer
 void PlaybackPage::Awake() {
     // A new screen starts without remembered input; the tracker is class-wide.
     UserInteraction::Reset();
-    SubtitleList();
+    captions.SubtitleList();
     if (Window* own = window()) {
         own->onOpeningFinished.Subscribe([](Window&) {
             Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
@@ -202,11 +152,11 @@ void PlaybackPage::Awake() {
             StopVideo();
             Screen::SetOrientation(ScreenOrientation::Portrait);
             Screen::SetFullScreen(false);
-            AbandonAdSequence();
+            ads.AbandonAdSequence();
         });
     }
     eventListener().Subscribe([this](const UIEvent& event) {
-        if (event.ID != SubtitleButtonClicked) return false;
+        if (event.ID != SubtitleButton::ClickedEventId) return false;
         const auto* data = std::any_cast<std::vector<std::string>>(&event.data);
         if (data != nullptr && data->size() >= 2) SetSubtitles((*data)[0], (*data)[1]);
         return true;
@@ -214,54 +164,49 @@ void PlaybackPage::Awake() {
 }
 
 void PlaybackPage::Start() {
-    if (_mediaPlayer != nullptr) _audioVolume = _mediaPlayer->Volume();
-
-    AdsService::Initialize(Settings::AdsGameId(), false, this);
-    if (subtitleButton2 != nullptr) {
-        if (auto* button = subtitleButton2->GetComponent<Button>()) {
-            button->onClick.Subscribe([this] { OnNewSubtitleButtonClicked(); });
-        }
-    }
-
-    SetupPlayPauseButton();
-    SetupTimeBackForwardButtons();
-    SetupVolumeButton();
-    SetupOptionsButton();
-    SetupAudioSpectrum();
-    CreateTimelineDragEvents();
-    CreateVideoTouchEvents();
-    CreateVolumeSliderEvents();
-    UpdateVolumeSlider();
-    BuildOptionsMenu();
+    AdsService::Initialize(Settings::AdsGameId(), false, &ads);
+    captions.Start();
+    controls.Start();
 }
 
-void PlaybackPage::OnDestroy() { AdsService::Forget(this); }
+void PlaybackPage::OnDestroy() { AdsService::Forget(&ads); }
 
-ListView<SubtitleButtonState>& PlaybackPage::SubtitleList() {
-    if (subtitleButtonList == nullptr) {
-        // A screen without a caption menu keeps its entries on its own object, never shown.
-        GameObject& container = subtitleButtonContainer != nullptr ? *subtitleButtonContainer : gameObject();
-        subtitleButtonList = &ListView<SubtitleButtonState>::For(container);
-        subtitleButtonList->SetTemplate(subtitleButtonTemplate);
-    }
-    return *subtitleButtonList;
+bool PlaybackPage::IsOpen() const {
+    const Window* own = window();
+    return own != nullptr && own->IsOpen();
 }
 
-void PlaybackPage::HideCaptionControls() {
-    if (subtitleButton2 != nullptr) subtitleButton2->SetActive(false);
-    if (subtitleButtonListParent != nullptr) subtitleButtonListParent->SetActive(false);
+void PlaybackPage::Update() {
+    if (BackKeyPressedWhileOpen(*this)) {
+        window()->Close();
+        if (Window* back = ReturnWindow()) back->Open();
+        StopVideo();
+    }
+    // A closed window's object stays active, so a hidden screen would still hear keys and count ad time.
+    if (!IsOpen() || controls._mediaPlayer == nullptr) return;
+    ads.Update();
+    controls.Update();
+}
+
+void PlaybackPage::OnGUI() {
+    if (IsOpen()) controls.OnGUI();
 }
 
 // ---- Starting movies and trailers ----
 
 std::optional<Entity<Movie>> PlaybackPage::FindMovie(const std::string& id) const {
-    if (const ContentService* catalogue = LoadedCatalogue()) {
+    if (const ContentService* catalogue = LoadedCatalogue(scene())) {
         for (const auto& movie : catalogue->Movies()) {
             if (movie.id == id) return movie;
         }
     }
-    Log::Info("No published movie has the id " + id);
+    Log::Error("No published movie has the id " + id);
     return std::nullopt;
+}
+
+Window* PlaybackPage::ReturnWindow() const {
+    const ScreenServices* services = ScreenServices::Of(scene());
+    return services != nullptr ? services->ReturnWindow() : nullptr;
 }
 
 const Movie* PlaybackPage::CurrentMovieData() const {
@@ -269,11 +214,11 @@ const Movie* PlaybackPage::CurrentMovieData() const {
 }
 
 void PlaybackPage::StartVideo(const std::string& url) {
-    if (_mediaPlayer != nullptr) _mediaPlayer->Open(url, true);
+    if (controls._mediaPlayer != nullptr) controls._mediaPlayer->Open(url, true);
 }
 
 void PlaybackPage::StopVideo() {
-    if (_mediaPlayer != nullptr) _mediaPlayer->Stop();
+    if (controls._mediaPlayer != nullptr) controls._mediaPlayer->Stop();
 }
 
 void PlaybackPage::PlayMovie(const std::string& id) {
@@ -283,14 +228,14 @@ void PlaybackPage::PlayMovie(const std::string& id) {
 
 Task<> PlaybackPage::PlayMovieRoutine(std::string id, std::uint64_t generation) {
     Analytics::NewDesignEvent("start_video:movie:" + id);
-    HideCaptionControls();
+    captions.Hide();
     currentMovie = FindMovie(id);
     const Movie* movie = CurrentMovieData();
     if (titleText != nullptr) titleText->text = movie != nullptr ? TextOf(movie->title) : "";
 
-    adCount = 0;
-    timeSinceLastAd = 0;
-    checkedFirstAd = false;
+    ads.adCount = 0;
+    ads.timeSinceLastAd = 0;
+    ads.checkedFirstAd = false;
     isPlayingMovie = true;
     movieID = id;
 
@@ -299,33 +244,7 @@ Task<> PlaybackPage::PlayMovieRoutine(std::string id, std::uint64_t generation) 
         co_return;
     }
     StartVideo(movie != nullptr ? TextOf(movie->movieUrl) : "");
-    SubtitleList().Clear();
-    if (subtitleButtonTemplate == nullptr) co_return;  // a screen without a caption menu has nothing to fill
-
-    if (!IsSafeFileName(id)) {
-        Log::Error("Captions are not offered: the movie id is not a safe file name.");
-        co_return;
-    }
-    const Entity<Movie> probed = *currentMovie;
-    int found = 0;
-    for (std::size_t i = 0; i < langCodes.size(); ++i) {
-        const bool exists = co_await IsURLOK(CaptionFileUrl(probed, langCodes[i]));
-        // Another movie or trailer started meanwhile: the menu is its own now.
-        if (generation != playGeneration_) co_return;
-        if (!exists) continue;
-        SubtitleButtonState entry;
-        entry.ID = langCodes[i];
-        entry.Label = i < languages.size() ? languages[i] : langCodes[i];
-        SubtitleList().Add(entry);
-        ++found;
-    }
-    if (found == 0) co_return;
-    if (subtitleButton2 != nullptr) subtitleButton2->SetActive(true);
-    SubtitleButtonState off;
-    off.ID = DisableCode;
-    off.Label = "Disable";
-    SubtitleList().Add(off);
-    SetSubtitles(DisableCode, "Disable");
+    co_await captions.FillMenu(*currentMovie, generation);
 }
 
 void PlaybackPage::PlayPreview(const std::string& id) {
@@ -336,9 +255,9 @@ void PlaybackPage::PlayPreview(const std::string& id) {
     if (titleText != nullptr) titleText->text = data != nullptr ? TextOf(data->title) + " (Trailer)" : "";
     isPlayingMovie = false;
     movieID = id;
-    timeSinceLastAd = 0;
-    checkedFirstAd = false;
-    HideCaptionControls();
+    ads.timeSinceLastAd = 0;
+    ads.checkedFirstAd = false;
+    captions.Hide();
     if (!movie) {
         StopVideo();
         return;
@@ -357,56 +276,15 @@ std::string PlaybackPage::CaptionFileUrl(const Entity<Movie>& movie, const std::
 bool PlaybackPage::IsSafeFileName(const std::string& id) {
     if (id.empty() || id.size() > 128) return false;
     for (const char c : id) {
-        const bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                          c == '-';
+        const bool safe =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!safe) return false;
     }
     return true;
 }
 
-void PlaybackPage::OnNewSubtitleButtonClicked() {
-    if (subtitleButtonListParent != nullptr) subtitleButtonListParent->SetActive(!subtitleButtonListParent->activeSelf());
-}
-
 void PlaybackPage::SetSubtitles(const std::string& code, const std::string& label) {
-    StartCoroutine([this, code, label] { return SetSubtitlesRoutine(code, label); });
-}
-
-Task<> PlaybackPage::SetSubtitlesRoutine(std::string code, std::string label) {
-    if (!currentMovie) co_return;
-    if (subtitleButtonListParent != nullptr) subtitleButtonListParent->SetActive(false);
-    if (code == DisableCode) {
-        DisableSubtitles();
-        if (subtitleButtonText != nullptr) subtitleButtonText->text = "CC";
-        co_return;
-    }
-
-    const std::string id = currentMovie->id.value_or("");
-    if (!IsSafeFileName(id)) {
-        Log::Error("Captions are not loaded: the movie id is not a safe file name.");
-        co_return;
-    }
-    const std::uint64_t generation = playGeneration_;
-    std::exception_ptr failure;
-    try {
-        const std::filesystem::path folder = std::filesystem::path(Application::persistentDataPath()) / "temp";
-        const std::string url = CaptionFileUrl(*currentMovie, code);
-        std::filesystem::create_directories(folder);
-        const FileDownloader::CompletionResult result =
-            co_await downloader.Download(url, (folder / (id + ".vtt")).string());
-        if (result == FileDownloader::CompletionResult::Cancelled) co_return;
-        // The captions of a movie that is no longer playing stay on disk but out of the player.
-        if (generation != playGeneration_) co_return;
-        VttSrtConverter::Core::WebvttSubripConverter::ConvertToSubrip(folder / (id + ".vtt"), folder);
-        const std::string subrip = std::filesystem::absolute(folder / (id + ".srt")).string();
-        if (!EnableSubtitles(subrip)) throw std::runtime_error("The player could not load the subtitles " + subrip);
-        if (subtitleButtonText != nullptr) subtitleButtonText->text = "CC: " + label;
-    } catch (const OperationCanceledException&) {
-        throw;  // the screen is gone
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) Log::Error("Error download subtitle VTT. " + Log::Describe(failure));
+    StartCoroutine([this, code, label] { return captions.SetSubtitles(code, label); });
 }
 
 namespace {
@@ -477,12 +355,16 @@ Task<std::int64_t> PlaybackPage::GetFileSize(std::string url) {
 
 void PlaybackPage::ExitPlayback() {
     // Read before the window closes, because closing stops the player.
-    const double current = _mediaPlayer != nullptr ? _mediaPlayer->CurrentTime() : 0;
-    const double duration = _mediaPlayer != nullptr ? _mediaPlayer->Duration() : 0;
+    const VideoPlayer* player = controls._mediaPlayer;
+    const double current = player != nullptr ? player->CurrentTime() : 0;
+    const double duration = player != nullptr ? player->Duration() : 0;
 
     if (Window* own = window()) own->Close();
-    if (AppState::DefaultWindow != nullptr) AppState::DefaultWindow->Open();
-    if (auto* home = scene().FindObjectOfType<HomePage>()) AppState::DefaultWindow = home->window();
+    if (Window* back = ReturnWindow()) back->Open();
+    ScreenServices* services = ScreenServices::Of(scene());
+    if (auto* home = scene().FindObjectOfType<HomePage>(); home != nullptr && services != nullptr) {
+        services->SetReturnWindow(home->window());
+    }
 
     const std::string kind = isPlayingMovie ? "movie" : "preview";
     const double seconds = std::isfinite(current) ? std::trunc(current) : 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/flow/AppManager.h"
 #include "app/screens/GenresPage.h"
 #include "app/screens/HomePage.h"
 #include "app/screens/PageSupport.h"
@@ -22,7 +21,7 @@ BookmarkedMoviesPage& BookmarkedMoviesPage::Create(Scene& scene, GameObject* par
 
 void BookmarkedMoviesPage::Update() {
     // Once the catalogue has loaded, every opening of the window rebuilds the list.
-    if (!registered_ && LoadedCatalogue() != nullptr) {
+    if (!registered_ && LoadedCatalogue(scene()) != nullptr) {
         registered_ = true;
         window()->onOpeningStarted.Subscribe([this](Window&) { ShowBookmarkedMovies(); });
     }
@@ -31,9 +30,11 @@ void BookmarkedMoviesPage::Update() {
 }
 
 void BookmarkedMoviesPage::ShowBookmarkedMovies() {
-    const auto& ids = AppManager::bookmarks().Get();
+    const Bookmarks* store = BookmarkStore(scene());
+    const ContentService* catalogue = LoadedCatalogue(scene());
     std::vector<MovieTileState> movies;
-    if (const ContentService* catalogue = LoadedCatalogue(); catalogue != nullptr && !ids.empty()) {
+    if (store != nullptr && catalogue != nullptr && !store->Get().empty()) {
+        const auto& ids = store->Get();
         for (const auto& movie : catalogue->Movies()) {
             if (movie.id && std::find(ids.begin(), ids.end(), *movie.id) != ids.end()) {
                 movies.push_back(*MovieTileState::From(&movie));

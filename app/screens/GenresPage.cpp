@@ -41,7 +41,7 @@ GenreMoviesPage& GenreMoviesPage::Create(Scene& scene, GameObject* parent) {
 
 void GenreMoviesPage::ShowMoviesByGenre(const std::string& genre) {
     ModifyState([](GenreMoviesPageModel& model) { model.movies.clear(); });
-    const ContentService* catalogue = LoadedCatalogue();
+    const ContentService* catalogue = LoadedCatalogue(scene());
     if (catalogue == nullptr) return;
     const std::string wanted = ToLower(genre);
     std::vector<MovieTileState> results;

@@ -22,7 +22,7 @@ void HomePage::Start() {
 
 void HomePage::Update() {
     // Filled once, in the first update after the catalogue has loaded.
-    if (!shown_ && LoadedCatalogue() != nullptr) {
+    if (!shown_ && LoadedCatalogue(scene()) != nullptr) {
         shown_ = true;
         ShowHome();
     }
@@ -30,7 +30,7 @@ void HomePage::Update() {
 }
 
 void HomePage::ShowHome() {
-    const ContentService* catalogue = LoadedCatalogue();
+    const ContentService* catalogue = LoadedCatalogue(scene());
     if (catalogue == nullptr) return;
     ModifyState([&](HomePageModel& model) {
         model.movieLists.clear();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/flow/AppManager.h"
 #include "app/screens/HomePage.h"
 #include "app/screens/PageSupport.h"
+#include "platform/engine/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/text/CaseMapping.h"
 
@@ -13,24 +13,6 @@ using Flickvane::CMS::Entity;
 using Flickvane::CMS::Movie;
 
 namespace Flickvane::App {
-
-MovieDetailsPage::MovieDetailsPage(const Widgets& w)
-    : popup(w.popup),
-      toggle(w.toggle),
-      scrollRect(w.scrollRect),
-      previewButton(w.previewButton),
-      title(w.title),
-      year(w.year),
-      description(w.description),
-      director(w.director),
-      cast(w.cast),
-      genres(w.genres),
-      picture(w.picture),
-      moreLikeThisLabel(w.moreLikeThisLabel),
-      moreLikeThisContainer(w.moreLikeThisContainer),
-      moreLikeThisTemplate(w.moreLikeThisTemplate),
-      triviaHeading(w.triviaHeading),
-      trivia(w.trivia) {}
 
 MovieDetailsPage& MovieDetailsPage::Create(Scene& scene, GameObject* parent, NotificationPopup* popup) {
     GameObject& object = PageObject(scene, "MovieDetails", parent);
@@ -65,13 +47,13 @@ MovieDetailsPage& MovieDetailsPage::Create(Scene& scene, GameObject* parent, Not
 }
 
 void MovieDetailsPage::Awake() {
-    moreLikeThisList = &ListView<MovieTileState>::For(*moreLikeThisContainer);
-    moreLikeThisList->SetTemplate(moreLikeThisTemplate);
-    toggle->onValueChanged.Subscribe([this](bool value) {
+    moreLikeThisList = &ListView<MovieTileState>::For(*widgets.moreLikeThisContainer);
+    moreLikeThisList->SetTemplate(widgets.moreLikeThisTemplate);
+    widgets.toggle->onValueChanged.Subscribe([this](bool value) {
         if (!ignoreToggle) ToggleBookmark(value);
     });
     window()->onClosingStarted.Subscribe([this](Window&) { history.clear(); });
-    window()->onOpeningStarted.Subscribe([this](Window&) { scrollRect->verticalNormalizedPosition = 1; });
+    window()->onOpeningStarted.Subscribe([this](Window&) { widgets.scrollRect->verticalNormalizedPosition = 1; });
 }
 
 int MovieDetailsPage::RecordHistory() {
@@ -89,18 +71,20 @@ void MovieDetailsPage::PlayPreview() {
 
 void MovieDetailsPage::ToggleBookmark(bool value) {
     const std::string id = state().ID.value_or("");
-    if (value) {
-        AppManager::bookmarks().Add(id);
-    } else {
-        AppManager::bookmarks().Remove(id);
+    if (Bookmarks* store = BookmarkStore(scene())) {
+        if (value) {
+            store->Add(id);
+        } else {
+            store->Remove(id);
+        }
     }
     StartCoroutine([this, value] { return ShowBookmarkNotice(value); });
 }
 
 Task<> MovieDetailsPage::ShowBookmarkNotice(bool added) {
-    if (popup == nullptr) co_return;
-    co_await popup->Show("My List",
-                         added ? "This movie has been added to My List." : "This movie has been removed from My List.", 2);
+    if (widgets.popup == nullptr) co_return;
+    co_await widgets.popup->Show(
+        "My List", added ? "This movie has been added to My List." : "This movie has been removed from My List.", 2);
 }
 
 void MovieDetailsPage::Update() {
@@ -115,19 +99,27 @@ void MovieDetailsPage::Update() {
 
 namespace {
 
-// The names of the persons with the given ids, joined with ", ".
-std::string Names(const std::vector<std::string>& ids, const ContentService& catalogue) {
+// The entries joined with ", ". An empty entry stays an empty entry, wherever it is.
+std::string Joined(const std::vector<std::string>& entries) {
     std::string joined;
-    for (const auto& id : ids) {
-        if (!joined.empty()) joined += ", ";
-        for (const auto& person : catalogue.Persons) {
-            if (person.id == id) {
-                if (person.data) joined += TextOf(person.data->name);
-                break;
-            }
-        }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) joined += ", ";
+        joined += entries[i];
     }
     return joined;
+}
+
+// The names of the persons with the given ids, joined with ", ". An id that names no person is left out; a
+// person without a name gives an empty entry.
+std::string Names(const std::vector<std::string>& ids, const ContentService& catalogue) {
+    std::vector<std::string> names;
+    for (const auto& id : ids) {
+        const auto person =
+            std::find_if(catalogue.Persons.begin(), catalogue.Persons.end(), [&](const auto& p) { return p.id == id; });
+        if (person == catalogue.Persons.end()) continue;
+        names.push_back(person->data ? TextOf(person->data->name) : "");
+    }
+    return Joined(names);
 }
 
 bool SharesCast(const std::vector<std::string>& cast, const Entity<Movie>& other) {
@@ -143,49 +135,60 @@ bool SharesCast(const std::vector<std::string>& cast, const Entity<Movie>& other
 void MovieDetailsPage::Render() {
     const std::string id = state().ID.value_or("");
     Analytics::NewDesignEvent("see_movie_details:" + id);
-    const ContentService* catalogue = LoadedCatalogue();
-    if (catalogue == nullptr) return;
-    const auto& movies = catalogue->Movies();
-    const auto found = std::find_if(movies.begin(), movies.end(), [&](const auto& m) { return m.id == id; });
-    if (found == movies.end() || !found->data) return;  // an unknown movie leaves the screen as it was
-    const Movie& movie = *found->data;
+    const ContentService* catalogue = LoadedCatalogue(scene());
+    const Entity<Movie>* found = nullptr;
+    if (catalogue != nullptr) {
+        const auto& movies = catalogue->Movies();
+        const auto at = std::find_if(movies.begin(), movies.end(), [&](const auto& m) { return m.id == id; });
+        if (at != movies.end()) found = &*at;
+        // An unknown movie shows nothing rather than the previous movie under this id.
+        if (found == nullptr) Log::Error("No published movie has the id " + id);
+    }
+    Show(found, catalogue);
+}
+
+void MovieDetailsPage::Show(const Entity<Movie>* found, const ContentService* catalogue) {
+    static const Movie none;
+    const Movie& movie = found != nullptr && found->data ? *found->data : none;
+    const std::string id = found != nullptr ? found->id.value_or("") : "";
 
     ignoreToggle = true;
-    toggle->SetIsOn(AppManager::bookmarks().Has(id));
+    const Bookmarks* store = BookmarkStore(scene());
+    widgets.toggle->SetIsOn(found != nullptr && store != nullptr && store->Has(id));
     ignoreToggle = false;
 
-    previewButton->SetActive(!TextOf(movie.trailerUrl).empty());
-    title->text = TextOf(movie.title);
-    year->text = movie.releaseYear && movie.releaseYear->iv ? std::to_string(*movie.releaseYear->iv) : "";
-    description->text = TextOf(movie.synopsis);
-    if (movie.directors) director->text = Names(ListOf(movie.directors), *catalogue);
-    if (movie.cast) cast->text = Names(ListOf(movie.cast), *catalogue);
+    widgets.previewButton->SetActive(!TextOf(movie.trailerUrl).empty());
+    widgets.title->text = TextOf(movie.title);
+    widgets.year->text = movie.releaseYear && movie.releaseYear->iv ? std::to_string(*movie.releaseYear->iv) : "";
+    widgets.description->text = TextOf(movie.synopsis);
+    widgets.director->text = catalogue != nullptr ? Names(ListOf(movie.directors), *catalogue) : "";
+    widgets.cast->text = catalogue != nullptr ? Names(ListOf(movie.cast), *catalogue) : "";
 
-    std::string genreLine;
-    for (const auto& genre : ListOf(movie.genres)) {
-        if (!genreLine.empty()) genreLine += ", ";
-        genreLine += UpperFirst(genre);
-    }
-    genres->text = genreLine;
+    std::vector<std::string> genreNames;
+    for (const auto& genre : ListOf(movie.genres)) genreNames.push_back(UpperFirst(genre));
+    widgets.genres->text = Joined(genreNames);
 
     const auto& entries = ListOf(movie.trivia);
-    triviaHeading->gameObject().SetActive(!entries.empty());
-    trivia->gameObject().SetActive(!entries.empty());
+    widgets.triviaHeading->gameObject().SetActive(!entries.empty());
+    widgets.trivia->gameObject().SetActive(!entries.empty());
+    widgets.trivia->text.clear();
     if (!entries.empty()) {
         std::uniform_int_distribution<std::size_t> pick(0, entries.size() - 1);
-        trivia->text = entries[pick(random)].element.value_or("");
+        widgets.trivia->text = entries[pick(random)].element.value_or("");
     }
 
-    picture->SetPath(TextOf(movie.previewImgUrl));
+    widgets.picture->SetPath(TextOf(movie.previewImgUrl));
 
     std::vector<MovieTileState> related;
     const auto& castIds = ListOf(movie.cast);
-    for (const auto& other : movies) {
-        if (related.size() == MaxRelatedMovies) break;
-        if (&other != &*found && SharesCast(castIds, other)) related.push_back(*MovieTileState::From(&other));
+    if (found != nullptr && catalogue != nullptr) {
+        for (const auto& other : catalogue->Movies()) {
+            if (related.size() == MaxRelatedMovies) break;
+            if (&other != found && SharesCast(castIds, other)) related.push_back(*MovieTileState::From(&other));
+        }
     }
-    moreLikeThisLabel->SetActive(!related.empty());
-    if (!related.empty()) moreLikeThisList->ReplaceAll(related);
+    widgets.moreLikeThisLabel->SetActive(!related.empty());
+    moreLikeThisList->ReplaceAll(related);
 }
 
 }  // namespace Flickvane::App

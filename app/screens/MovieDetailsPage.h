@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue/ContentService.h"
 #include "app/screens/Tiles.h"
 #include "platform/tasks/Event.h"
 #include "platform/tasks/Task.h"
@@ -31,7 +32,7 @@ public:
         Platform::TextLabel *triviaHeading = nullptr, *trivia = nullptr;
     };
 
-    explicit MovieDetailsPage(const Widgets& widgets);
+    explicit MovieDetailsPage(const Widgets& widgets) : widgets(widgets) {}
     static MovieDetailsPage& Create(Platform::Scene& scene, Platform::GameObject* parent,
                                     Platform::NotificationPopup* popup);
 
@@ -39,17 +40,8 @@ public:
     Platform::Event<> OnPlayPreview;
     std::vector<MovieDetailsPageModel> history;
 
-    Platform::NotificationPopup* popup;
-    Platform::Toggle* toggle;
-    Platform::ScrollRect* scrollRect;
-    Platform::GameObject* previewButton;
-    Platform::TextLabel *title, *year, *description, *director, *cast, *genres;
-    Platform::Picture* picture;
-    Platform::GameObject* moreLikeThisLabel;
-    Platform::GameObject* moreLikeThisContainer;
-    const MovieTile* moreLikeThisTemplate;
+    const Widgets widgets;
     Platform::ListView<MovieTileState>* moreLikeThisList = nullptr;
-    Platform::TextLabel *triviaHeading, *trivia;
     bool ignoreToggle = false;
 
     // Draws the trivia entry; tests seed it.
@@ -70,6 +62,8 @@ protected:
 
 private:
     Platform::Task<> ShowBookmarkNotice(bool added);
+    // Writes every field of the screen for `movie` (all empty for none), so nothing of an earlier movie stays.
+    void Show(const CMS::Entity<CMS::Movie>* found, const ContentService* catalogue);
 };
 
 }  // namespace Flickvane::App

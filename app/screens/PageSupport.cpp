@@ -1,6 +1,6 @@
 #include "app/screens/PageSupport.h"
 
-#include "app/flow/AppManager.h"
+#include "app/screens/ScreenServices.h"
 
 using namespace Platform;
 
@@ -18,9 +18,14 @@ GameObject& TemplateHolder(Scene& scene, GameObject& parent) {
     return holder;
 }
 
-const ContentService* LoadedCatalogue() {
-    const auto& service = AppManager::contentService;
-    return service && service->Inited ? service.get() : nullptr;
+const ContentService* LoadedCatalogue(const Scene& scene) {
+    const ScreenServices* services = ScreenServices::Of(scene);
+    return services != nullptr ? services->Catalogue() : nullptr;
+}
+
+Bookmarks* BookmarkStore(const Scene& scene) {
+    const ScreenServices* services = ScreenServices::Of(scene);
+    return services != nullptr ? &services->BookmarkStore() : nullptr;
 }
 
 }  // namespace Flickvane::App

@@ -4,10 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <optional>
 #include <span>
 #include <stdexcept>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "app/catalogue/RecordValues.h"
@@ -28,8 +29,12 @@ using CMS::TextOf;
 
 std::string_view IdText(const CMS::Entity<>& entity) { return entity.id ? std::string_view(*entity.id) : ""; }
 
-std::string_view TitleText(const MovieEntity& movie) { return movie.data ? std::string_view(TextOf(movie.data->title)) : std::string_view(); }
-std::string_view SynopsisText(const MovieEntity& movie) { return movie.data ? std::string_view(TextOf(movie.data->synopsis)) : std::string_view(); }
+std::string_view TitleText(const MovieEntity& movie) {
+    return movie.data ? std::string_view(TextOf(movie.data->title)) : std::string_view();
+}
+std::string_view SynopsisText(const MovieEntity& movie) {
+    return movie.data ? std::string_view(TextOf(movie.data->synopsis)) : std::string_view();
+}
 
 template <std::optional<Iv<std::vector<std::string>>> CMS::Movie::*Field>
 const std::vector<std::string>& FieldList(const MovieEntity& movie) {
@@ -203,6 +208,7 @@ private:
 // each once: the step from a found person to its movies then costs only what it finds.
 class MoviesByPerson {
 public:
+    MoviesByPerson() = default;
     // `ids(movie)` gives the id numbers in one movie's list.
     template <class Ids>
     MoviesByPerson(std::size_t idCount, std::size_t movieCount, Ids ids) : starts_(idCount + 1, 0) {
@@ -237,6 +243,78 @@ private:
     std::vector<std::uint32_t> movies_;
 };
 
+// Numbers distinct ids from 0 in the order first seen: open addressing over the ids' hashes in one flat table
+// whose slots hold the keys, since a node per id (std::unordered_map) made the index build slow on large
+// catalogues. Lookups go in batches that prefetch their slots and keys ahead: on a large catalogue nearly every
+// lookup would otherwise wait for memory twice.
+class IdNumbering {
+public:
+    static constexpr std::uint32_t None = UINT32_MAX;
+
+    explicit IdNumbering(std::size_t expected) { Rehash(TableSizeFor(expected)); }
+    std::size_t size() const { return count_; }
+
+    // The id's number, a new one when the id is new.
+    std::uint32_t Add(std::string_view id) {
+        const std::size_t hash = Hash(id);
+        Slot& slot = slots_[SlotOf(id, hash)];
+        if (slot.number != None) return slot.number;
+        slot = Slot{hash, id.data(), id.size(), static_cast<std::uint32_t>(count_++)};
+        if (count_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+        return static_cast<std::uint32_t>(count_ - 1);
+    }
+    // Sets numbers[i] to the number of ids[i], or None.
+    void FindAll(std::span<const std::string_view> ids, std::vector<std::uint32_t>& numbers) const {
+        constexpr std::size_t Ahead = 8;
+        std::vector<std::size_t> hashes(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (i + Ahead < ids.size()) __builtin_prefetch(ids[i + Ahead].data());
+            hashes[i] = Hash(ids[i]);
+        }
+        numbers.resize(ids.size());
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (i + 2 * Ahead < ids.size()) __builtin_prefetch(&slots_[hashes[i + 2 * Ahead] & mask]);
+            if (i + Ahead < ids.size()) __builtin_prefetch(slots_[hashes[i + Ahead] & mask].key);
+            numbers[i] = slots_[SlotOf(ids[i], hashes[i])].number;
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        const char* key = nullptr;
+        std::size_t length = 0;
+        std::uint32_t number = None;
+    };
+    static std::size_t Hash(std::string_view id) { return std::hash<std::string_view>{}(id); }
+    static std::size_t TableSizeFor(std::size_t count) {
+        std::size_t size = 16;
+        while (size < count * 2) size *= 2;
+        return size;
+    }
+    std::size_t SlotOf(std::string_view id, std::size_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.number == None || (slot.hash == hash && std::string_view(slot.key, slot.length) == id)) return at;
+        }
+    }
+    void Rehash(std::size_t size) {
+        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
+        const std::size_t mask = size - 1;
+        for (const Slot& slot : old) {
+            if (slot.number == None) continue;
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].number != None) at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 void AppendJoined(const std::vector<std::string>& list, std::string& out) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i > 0) out.push_back(' ');
@@ -257,51 +335,37 @@ struct SearchIndex::Data {
     std::size_t idCount = 0;
     MoviesByPerson directed, acted;
 
+    std::shared_ptr<const MovieIdNumbers> movieIds;
+
+    // The parts are independent and each is bound by the wait for catalogue records in memory, so they are
+    // built side by side: on one thread, the index of a large catalogue took several times as long.
     Data(const std::vector<MovieEntity>& movieList, const std::vector<PersonEntity>& personList)
-        : Data(movieList, personList, NumberIds(personList)) {}
-
-private:
-    struct PeopleNumbers {
-        std::unordered_map<std::string_view, std::uint32_t> numberOfId;
-        std::vector<std::uint32_t> ofPerson;
-    };
-    static PeopleNumbers NumberIds(const std::vector<PersonEntity>& personList) {
-        PeopleNumbers numbers;
-        for (const PersonEntity& person : personList) {
-            const auto next = static_cast<std::uint32_t>(numbers.numberOfId.size());
-            numbers.ofPerson.push_back(numbers.numberOfId.emplace(IdText(person), next).first->second);
-        }
-        return numbers;
-    }
-    template <std::optional<Iv<std::vector<std::string>>> CMS::Movie::*Field>
-    static MoviesByPerson ByPerson(const std::vector<MovieEntity>& movieList, const PeopleNumbers& numbers) {
-        std::vector<std::uint32_t> ids;
-        return MoviesByPerson(
-            numbers.numberOfId.size(), movieList.size(), [&](std::size_t i) -> const auto& {
-                ids.clear();
-                for (const std::string& id : FieldList<Field>(movieList[i]))
-                    if (const auto it = numbers.numberOfId.find(id); it != numbers.numberOfId.end())
-                        ids.push_back(it->second);
-                return ids;
-            });
-    }
-
-    Data(const std::vector<MovieEntity>& movieList, const std::vector<PersonEntity>& personList, PeopleNumbers numbers)
         : movies(&movieList),
           persons(&personList),
           titles(movieList.size()),
           keywords(movieList.size()),
           genres(movieList.size()),
           synopses(movieList.size()),
-          names(personList.size()),
-          idNumberOfPerson(std::move(numbers.ofPerson)),
-          idCount(numbers.numberOfId.size()),
-          directed(ByPerson<&CMS::Movie::directors>(movieList, numbers)),
-          acted(ByPerson<&CMS::Movie::cast>(movieList, numbers)) {
-        for (const PersonEntity& person : personList) {
-            Platform::AppendLower(PersonName(person), names.buffer());
-            names.EndEntry();
-        }
+          names(personList.size()) {
+        // Below a few thousand movies, starting the threads costs more than they save.
+        const auto policy = movieList.size() >= 4000 ? std::launch::async : std::launch::deferred;
+        PeopleNumbers numbers = NumberIds(personList);
+        idCount = numbers.numberOfId.size();
+        auto directedPart = std::async(policy, [&] { return ByPerson<&CMS::Movie::directors>(movieList, numbers); });
+        auto actedPart = std::async(policy, [&] { return ByPerson<&CMS::Movie::cast>(movieList, numbers); });
+        auto movieIdsPart = std::async(policy, [&] { return NumberMovieIds(movieList); });
+        auto namesPart = std::async(policy, [&] {
+            for (const PersonEntity& person : personList) {
+                Platform::AppendLower(PersonName(person), names.buffer());
+                names.EndEntry();
+            }
+        });
+        auto synopsesPart = std::async(policy, [&] {
+            for (const MovieEntity& movie : movieList) {
+                synopses.buffer() += SynopsisText(movie);
+                synopses.EndEntry();
+            }
+        });
         for (const MovieEntity& movie : movieList) {
             Platform::AppendLower(TitleText(movie), titles.buffer());
             titles.EndEntry();
@@ -309,9 +373,61 @@ private:
             keywords.EndEntry();
             AppendJoined(FieldList<&CMS::Movie::genres>(movie), genres.buffer());
             genres.EndEntry();
-            synopses.buffer() += SynopsisText(movie);
-            synopses.EndEntry();
         }
+        directed = directedPart.get();
+        acted = actedPart.get();
+        movieIds = movieIdsPart.get();
+        namesPart.get();
+        synopsesPart.get();
+        idNumberOfPerson = std::move(numbers.ofPerson);
+    }
+
+private:
+    struct PeopleNumbers {
+        IdNumbering numberOfId;
+        std::vector<std::uint32_t> ofPerson;
+    };
+    static PeopleNumbers NumberIds(const std::vector<PersonEntity>& personList) {
+        PeopleNumbers numbers{IdNumbering(personList.size()), {}};
+        numbers.ofPerson.reserve(personList.size());
+        for (const PersonEntity& person : personList)
+            numbers.ofPerson.push_back(numbers.numberOfId.Add(IdText(person)));
+        return numbers;
+    }
+    // Each id is looked up once; MoviesByPerson reads the numbers twice.
+    template <std::optional<Iv<std::vector<std::string>>> CMS::Movie::*Field>
+    static MoviesByPerson ByPerson(const std::vector<MovieEntity>& movieList, const PeopleNumbers& numbers) {
+        std::vector<std::size_t> starts;
+        std::vector<std::string_view> texts;
+        starts.reserve(movieList.size() + 1);
+        starts.push_back(0);
+        for (const MovieEntity& movie : movieList) {
+            for (const std::string& id : FieldList<Field>(movie)) texts.emplace_back(id);
+            starts.push_back(texts.size());
+        }
+        std::vector<std::uint32_t> all;
+        numbers.numberOfId.FindAll(texts, all);
+        // Ids that no person has are dropped.
+        std::vector<std::uint32_t> ids;
+        ids.reserve(all.size());
+        for (std::size_t i = 0, from = 0; i < movieList.size(); ++i) {
+            for (; from < starts[i + 1]; ++from)
+                if (all[from] != IdNumbering::None) ids.push_back(all[from]);
+            starts[i + 1] = ids.size();
+        }
+        return MoviesByPerson(numbers.numberOfId.size(), movieList.size(), [&](std::size_t i) {
+            return std::span<const std::uint32_t>(ids).subspan(starts[i], starts[i + 1] - starts[i]);
+        });
+    }
+    static std::shared_ptr<const MovieIdNumbers> NumberMovieIds(const std::vector<MovieEntity>& movieList) {
+        auto numbers = std::make_shared<MovieIdNumbers>();
+        numbers->first = movieList.data();
+        numbers->movieCount = movieList.size();
+        numbers->numberOfMovie.reserve(movieList.size());
+        IdNumbering numbering(movieList.size());
+        for (const MovieEntity& movie : movieList) numbers->numberOfMovie.push_back(numbering.Add(IdText(movie)));
+        numbers->idCount = numbering.size();
+        return numbers;
     }
 };
 
@@ -409,12 +525,39 @@ std::vector<SearchPage2State::PersonResult> PersonMovies(const IndexData& index,
     return results;
 }
 
+// Distinct movie ids over the lists. With the index's id numbers that is one mark per movie, in time linear in
+// the results; hashing the id texts through the records cost more than the search itself on large catalogues.
 template <class Lists>
-int DistinctMovieIds(const Lists& lists) {
-    std::unordered_set<std::string_view> ids;
-    for (const auto* list : lists)
-        for (const MovieEntity* movie : *list) ids.insert(IdText(*movie));
-    return static_cast<int>(ids.size());
+int DistinctMovieIds(const MovieIdNumbers* numbers, const Lists& lists) {
+    const auto inList = [numbers](const MovieEntity* movie) {
+        const std::less<const MovieEntity*> before;
+        return !before(movie, numbers->first) && before(movie, numbers->first + numbers->movieCount);
+    };
+    bool numbered = numbers != nullptr;
+    for (const auto* list : lists) numbered = numbered && std::all_of(list->begin(), list->end(), inList);
+    if (!numbered) {
+        std::unordered_set<std::string_view> ids;
+        for (const auto* list : lists)
+            for (const MovieEntity* movie : *list) ids.insert(IdText(*movie));
+        return static_cast<int>(ids.size());
+    }
+    // Marks stamped with a generation, so that no count clears a table as large as the catalogue.
+    thread_local std::vector<std::uint32_t> marks;
+    thread_local std::uint32_t generation = 0;
+    if (marks.size() < numbers->idCount || ++generation == 0) {
+        marks.assign(std::max(marks.size(), numbers->idCount), 0);
+        generation = 1;
+    }
+    int count = 0;
+    for (const auto* list : lists) {
+        for (const MovieEntity* movie : *list) {
+            std::uint32_t& mark = marks[numbers->numberOfMovie[static_cast<std::size_t>(movie - numbers->first)]];
+            if (mark == generation) continue;
+            mark = generation;
+            ++count;
+        }
+    }
+    return count;
 }
 
 }  // namespace
@@ -427,15 +570,20 @@ std::vector<const MovieEntity*> SearchPage2State::MainResults() const {
     return results;
 }
 
-int SearchPage2State::MainResultsCount() const { return DistinctMovieIds(std::array{&nameResults, &themeResults}); }
+int SearchPage2State::MainResultsCount() const {
+    return DistinctMovieIds(movieIds.get(), std::array{&nameResults, &themeResults});
+}
 
 int SearchPage2State::PersonResultsCount() const {
     std::vector<const std::vector<const MovieEntity*>*> lists;
+    lists.reserve(personResults.size());
     for (const auto& entry : personResults) lists.push_back(&entry.second);
-    return DistinctMovieIds(lists);
+    return DistinctMovieIds(movieIds.get(), lists);
 }
 
-std::string_view PersonName(const PersonEntity& person) { return person.data ? std::string_view(TextOf(person.data->name)) : std::string_view(); }
+std::string_view PersonName(const PersonEntity& person) {
+    return person.data ? std::string_view(TextOf(person.data->name)) : std::string_view();
+}
 
 std::vector<std::string> RemoveStopWords(const std::vector<std::string>& words, bool makeLowerCase) {
     static constexpr std::string_view StopWords[] = {"the", "an",    "a",  "in", "was", "is", "that", "there", "his",
@@ -481,6 +629,7 @@ SearchOutcome RunSearch(std::string_view fieldText, const SearchIndex& searchInd
 
     const IndexData& index = searchIndex.data();
     SearchPage2State& state = outcome.state;
+    state.movieIds = index.movieIds;
     // A word listed twice counts twice; an empty word is in every title.
     TitleHits titleHits(words.size(), std::vector<bool>(index.movies->size(), false));
     std::vector<int>& scores = ZeroScores(index.movies->size());

@@ -2,6 +2,7 @@
 // their views: the query steps, the result records and the texts the views show for them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,15 @@ inline constexpr std::string_view SearchQueryEventPrefix = "search:query:";
 
 // ---- Search screen ----
 
+// The catalogue's movie ids numbered from 0, equal ids sharing a number, by position in the movie list: lets a
+// state count distinct ids without hashing id texts on every render.
+struct MovieIdNumbers {
+    const MovieEntity* first = nullptr;
+    std::size_t movieCount = 0;
+    std::vector<std::uint32_t> numberOfMovie;
+    std::size_t idCount = 0;
+};
+
 // Results point into the catalogue loader's Movies() and Persons. Those lists are filled once at start-up and
 // never change afterwards, so the pointers stay valid as long as the loader lives; copying a state is cheap.
 // The pointers are never null.
@@ -32,6 +42,8 @@ struct SearchPage2State : Platform::StateRecord {
     std::vector<const MovieEntity*> nameResults;   // found by title, best first
     std::vector<const MovieEntity*> themeResults;  // found by keywords, genres and synopsis, in pass order
     std::vector<PersonResult> personResults;       // in insertion order: most movies first
+    // Set by RunSearch from its index; a state without it (or holding movies of another list) counts by id text.
+    std::shared_ptr<const MovieIdNumbers> movieIds;
 
     // nameResults followed by themeResults, duplicates kept.
     std::vector<const MovieEntity*> MainResults() const;

@@ -26,15 +26,6 @@ void SearchResultMovieTile::Render() {
     year->text = std::to_string(state().year);
 }
 
-SearchPage::SearchPage(const Widgets& w)
-    : inputField(w.inputField),
-      resultCountText(w.resultCountText),
-      loader(w.loader),
-      suggestions(w.suggestions),
-      emptyNotice(w.emptyNotice),
-      container(w.container),
-      template_(w.resultTemplate) {}
-
 SearchPage& SearchPage::Create(Scene& scene, GameObject* parent) {
     GameObject& object = PageObject(scene, "TitleSearch", parent);
     Widgets w;
@@ -49,16 +40,17 @@ SearchPage& SearchPage::Create(Scene& scene, GameObject* parent) {
 }
 
 void SearchPage::Awake() {
-    inputField->onEndEdit.Subscribe([this](const std::string& text) { RunSearch(text); });
+    widgets.inputField->onEndEdit.Subscribe([this](const std::string& text) { RunSearch(text); });
     eventListener().Subscribe([this](const UIEvent& event) {
         if (event.ID != SearchResultMovieTile::ClickEventId) return false;
         if (auto* const* tile = std::any_cast<SearchResultMovieTile*>(&event.data)) OnResultClick.Raise(**tile);
         return true;
     });
+    Render();  // a screen that has not searched yet shows the suggestions, not the empty notice
 }
 
 void SearchPage::RunSearch(const std::string& query) {
-    const ContentService* catalogue = LoadedCatalogue();
+    const ContentService* catalogue = LoadedCatalogue(scene());
     if (catalogue == nullptr) return;
     LegacySearchOutcome outcome = RunLegacySearch(query, *catalogue);
     if (!outcome.searched) return;
@@ -85,13 +77,13 @@ void SearchPage::Clear() { SetState(SearchPageModel{}); }
 
 void SearchPage::Render() {
     const SearchPageModel& model = state();
-    inputField->text = RemoveSecretKeyword(model.queryInput);
-    loader->SetActive(model.isSearching);
-    suggestions->SetActive(!model.isSearching && model.queryInput.empty());
-    emptyNotice->SetActive(!model.queryInput.empty() && model.resultModels.empty() && !model.isSearching);
-    resultCountText->text = LegacyResultCountText(model.ResultCount());
-    auto& results = ListView<SearchResultMovieTileModel>::For(*container);
-    results.SetTemplate(template_);
+    widgets.inputField->text = RemoveSecretKeyword(model.queryInput);
+    widgets.loader->SetActive(model.isSearching);
+    widgets.suggestions->SetActive(!model.isSearching && model.queryInput.empty());
+    widgets.emptyNotice->SetActive(!model.queryInput.empty() && model.resultModels.empty() && !model.isSearching);
+    widgets.resultCountText->text = LegacyResultCountText(model.ResultCount());
+    auto& results = ListView<SearchResultMovieTileModel>::For(*widgets.container);
+    results.SetTemplate(widgets.resultTemplate);
     results.ReplaceAll(model.resultModels);
 }
 

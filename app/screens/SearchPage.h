@@ -44,17 +44,11 @@ public:
         const SearchResultMovieTile* resultTemplate = nullptr;
     };
 
-    explicit SearchPage(const Widgets& widgets);
+    explicit SearchPage(const Widgets& widgets) : widgets(widgets) {}
     static SearchPage& Create(Platform::Scene& scene, Platform::GameObject* parent);
 
     Platform::Event<SearchResultMovieTile&> OnResultClick;
-    Platform::InputField* inputField;
-    Platform::TextLabel* resultCountText;
-    Platform::GameObject* loader;
-    Platform::GameObject* suggestions;
-    Platform::GameObject* emptyNotice;
-    Platform::GameObject* container;
-    const SearchResultMovieTile* template_;
+    const Widgets widgets;
 
     void RunSearch(const std::string& query);
     void Clear();

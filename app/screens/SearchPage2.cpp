@@ -8,20 +8,6 @@ using namespace Platform;
 
 namespace Flickvane::App {
 
-SearchPage2::SearchPage2(const Widgets& w)
-    : inputField(w.inputField),
-      suggestions(w.suggestions),
-      emptyNotice(w.emptyNotice),
-      resultCountText(w.resultCountText),
-      mainResultsGO(w.mainResultsGO),
-      mainResultsContainer(w.mainResultsContainer),
-      mainResultsTemplate(w.mainResultsTemplate),
-      personResultTemplate(w.personResultTemplate),
-      exactPersonResultsGO(w.exactPersonResultsGO),
-      exactPersonResultsContainer(w.exactPersonResultsContainer),
-      personResultsGO(w.personResultsGO),
-      personResultsContainer(w.personResultsContainer) {}
-
 SearchPage2& SearchPage2::Create(Scene& scene, GameObject* parent) {
     GameObject& object = PageObject(scene, "Search", parent);
     Widgets w;
@@ -46,13 +32,14 @@ SearchPage2& SearchPage2::Create(Scene& scene, GameObject* parent) {
 }
 
 void SearchPage2::Awake() {
-    exactPersonResultsList = &ListView<MovieTileListState>::For(*exactPersonResultsContainer);
-    exactPersonResultsList->SetTemplate(personResultTemplate);
-    mainResultsList = &ListView<MovieTileState>::For(*mainResultsContainer);
-    mainResultsList->SetTemplate(mainResultsTemplate);
-    personResultsList = &ListView<MovieTileListState>::For(*personResultsContainer);
-    personResultsList->SetTemplate(personResultTemplate);
-    inputField->onEndEdit.Subscribe([this](const std::string&) { RunSearch(); });
+    exactPersonResultsList = &ListView<MovieTileListState>::For(*widgets.exactPersonResultsContainer);
+    exactPersonResultsList->SetTemplate(widgets.personResultTemplate);
+    mainResultsList = &ListView<MovieTileState>::For(*widgets.mainResultsContainer);
+    mainResultsList->SetTemplate(widgets.mainResultsTemplate);
+    personResultsList = &ListView<MovieTileListState>::For(*widgets.personResultsContainer);
+    personResultsList->SetTemplate(widgets.personResultTemplate);
+    widgets.inputField->onEndEdit.Subscribe([this](const std::string&) { RunSearch(); });
+    Render();  // a screen that has not searched yet shows the suggestions, not the empty notice
 }
 
 namespace {
@@ -85,22 +72,30 @@ void SearchPage2::Update() {
 
 void SearchPage2::RunSearch() {
     ModifyState([](SearchPage2State& s) { s.nameResults.clear(); });
-    const ContentService* catalogue = LoadedCatalogue();
+    const ContentService* catalogue = LoadedCatalogue(scene());
     if (catalogue == nullptr) return;
     if (!index_) index_.emplace(*catalogue);
-    SearchOutcome outcome = Flickvane::App::RunSearch(inputField->text, *index_);
+    SearchOutcome outcome = Flickvane::App::RunSearch(widgets.inputField->text, *index_);
     Analytics::NewDesignEvent(std::string(SearchQueryEventPrefix) + outcome.query);
-    if (!outcome.searched) return;
-    inputField->text = outcome.fieldText;
+    if (!outcome.searched) {
+        // An empty query shows no results of the search before, beside the suggestions.
+        ClearResults();
+        return;
+    }
+    widgets.inputField->text = outcome.fieldText;
     SetState(std::move(outcome.state));
 }
 
 void SearchPage2::ClearSearch() {
-    if (inputField->text.empty()) {
+    if (widgets.inputField->text.empty()) {
         if (HomePage* home = HomeScreen(scene())) home->window()->Open();
         return;
     }
-    inputField->text.clear();
+    widgets.inputField->text.clear();
+    ClearResults();
+}
+
+void SearchPage2::ClearResults() {
     ModifyState([](SearchPage2State& s) {
         s.nameResults.clear();
         s.themeResults.clear();
@@ -109,25 +104,25 @@ void SearchPage2::ClearSearch() {
 }
 
 void SearchPage2::Render() {
-    const std::string& text = inputField->text;
+    const std::string& text = widgets.inputField->text;
     const int total = state().TotalResultCount();
-    emptyNotice->SetActive(!text.empty() && total == 0);
-    suggestions->SetActive(text.empty());
+    widgets.emptyNotice->SetActive(!text.empty() && total == 0);
+    widgets.suggestions->SetActive(text.empty());
     exactPersonResultsList->Clear();
     mainResultsList->Clear();
     personResultsList->Clear();
-    resultCountText->text.clear();
+    widgets.resultCountText->text.clear();
     if (total == 0) return;
-    resultCountText->text = ResultCountText(total);
+    widgets.resultCountText->text = ResultCountText(total);
 
     const PersonRows people = SplitPersonResults(state(), text);
     exactPersonResultsList->AddMany(Rows(people.exact));
-    exactPersonResultsGO->SetActive(!people.exact.empty());
+    widgets.exactPersonResultsGO->SetActive(!people.exact.empty());
     const auto main = state().MainResults();
     mainResultsList->AddMany(Tiles(main));
-    mainResultsGO->SetActive(!main.empty());
+    widgets.mainResultsGO->SetActive(!main.empty());
     personResultsList->AddMany(Rows(people.others));
-    personResultsGO->SetActive(!people.others.empty());
+    widgets.personResultsGO->SetActive(!people.others.empty());
 }
 
 }  // namespace Flickvane::App

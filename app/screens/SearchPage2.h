@@ -22,23 +22,12 @@ public:
         Platform::GameObject *personResultsGO = nullptr, *personResultsContainer = nullptr;
     };
 
-    explicit SearchPage2(const Widgets& widgets);
+    explicit SearchPage2(const Widgets& widgets) : widgets(widgets) {}
     static SearchPage2& Create(Platform::Scene& scene, Platform::GameObject* parent);
 
-    Platform::InputField* inputField;
-    Platform::GameObject* suggestions;
-    Platform::GameObject* emptyNotice;
-    Platform::TextLabel* resultCountText;
-    Platform::GameObject* mainResultsGO;
-    Platform::GameObject* mainResultsContainer;
-    const MovieTile* mainResultsTemplate;
+    const Widgets widgets;
     Platform::ListView<MovieTileState>* mainResultsList = nullptr;
-    const MovieTileList* personResultTemplate;
-    Platform::GameObject* exactPersonResultsGO;
-    Platform::GameObject* exactPersonResultsContainer;
     Platform::ListView<MovieTileListState>* exactPersonResultsList = nullptr;
-    Platform::GameObject* personResultsGO;
-    Platform::GameObject* personResultsContainer;
     Platform::ListView<MovieTileListState>* personResultsList = nullptr;
 
     // Searches for the field's text; runs when editing of the field ends.
@@ -52,6 +41,7 @@ protected:
     void Render() override;
 
 private:
+    void ClearResults();
     // Built on the first search; the catalogue does not change once loaded.
     std::optional<SearchIndex> index_;
 };

@@ -1,8 +1,8 @@
-// Time per query of the search screen's search (RunSearch over the screen's search index) over generated
-// catalogues of 1,000, 5,000 and 20,000 movies with their persons, for a set of typical queries. Prints the time
-// to build the index, the median time of each query per size, the median over all queries, and how that grows
-// against the catalogue size. The goal: at most 5 ms at 5,000
-// movies, growing no faster than the catalogue.
+// Time per query of the search as the search screen runs it (RunSearch over the screen's search index, then the
+// result count its render shows) over generated catalogues of 1,000 to 40,000 movies with their persons, for a
+// set of typical queries. Prints the time to build the index, the median time of each query per size, the median
+// over all queries, and how that grows against the catalogue size. The goals: at most 1 ms at 5,000 movies,
+// growing no faster than the catalogue from 1,000 to 40,000, and the index at 20,000 movies built within 20 ms.
 //
 // search_bench [repetitions per query, default 31]
 
@@ -126,7 +126,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
-    const int sizes[] = {1000, 5000, 20000};
+    const int sizes[] = {1000, 5000, 20000, 40000};
     struct Query {
         const char* kind;
         std::string text;
@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     };
 
     std::vector<double> overall;  // median over all queries, per size
+    double buildAt20000 = 0;
     std::vector<std::vector<double>> perQuery(queries.size());
     for (const int size : sizes) {
         const ContentService loader = Generate(size);
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
             builds.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
+        if (size == 20000) buildAt20000 = Median(builds);
         const SearchIndex index(loader);
         std::vector<double> all;
         std::printf("%d movies, %zu persons: index built in %.3f ms (median of 5)\n", size, loader.Persons.size(),
@@ -159,8 +161,8 @@ int main(int argc, char** argv) {
             for (int r = 0; r < repetitions + 1; ++r) {
                 const auto start = std::chrono::steady_clock::now();
                 const SearchOutcome outcome = RunSearch(queries[q].text, index);
-                const auto end = std::chrono::steady_clock::now();
                 results = outcome.state.TotalResultCount();
+                const auto end = std::chrono::steady_clock::now();
                 if (r == 0) continue;  // warm-up
                 times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
             }
@@ -181,15 +183,21 @@ int main(int argc, char** argv) {
                     overall[s] / overall[s - 1]);
     }
     for (std::size_t q = 0; q < queries.size(); ++q)
-        std::printf("  %-20s x%.2f over 1,000 -> 20,000 movies (x20)\n", queries[q].kind,
+        std::printf("  %-20s x%.2f over 1,000 -> 40,000 movies (x40)\n", queries[q].kind,
                     perQuery[q].back() / perQuery[q].front());
-    std::printf("goal, at most 5 ms at 5,000 movies: %s (%.3f ms)\n", overall[1] <= 5.0 ? "met" : "NOT met",
+    std::printf("goal, at most 1 ms at 5,000 movies: %s (%.3f ms)\n", overall[1] <= 1.0 ? "met" : "NOT met",
                 overall[1]);
-    // A tenth of slack for timer noise; small catalogues fit in a core's own cache, so the first step is the
-    // hardest to keep linear.
+    std::printf("goal, the index at 20,000 movies within 20 ms: %s (%.3f ms)\n",
+                buildAt20000 <= 20.0 ? "met" : "NOT met", buildAt20000);
+    // A tenth of slack for timer noise. The steps are shown for reading, the goal is over the whole range:
+    // the smallest catalogue fits in a core's own cache and the largest does not, so one step can look steeper.
+    const double rangeSize = static_cast<double>(sizes[std::size(sizes) - 1]) / sizes[0];
+    const double rangeTime = overall.back() / overall.front();
+    std::printf("goal, growth no worse than linear from %d to %d movies: %s (time x%.2f for x%.0f movies)\n", sizes[0],
+                sizes[std::size(sizes) - 1], rangeTime <= 1.1 * rangeSize ? "met" : "NOT met", rangeTime, rangeSize);
     bool linear = true;
     for (std::size_t s = 1; s < std::size(sizes); ++s)
         linear = linear && overall[s] / overall[s - 1] <= 1.1 * sizes[s] / sizes[s - 1];
-    std::printf("goal, growth no worse than linear at every step: %s\n", linear ? "met" : "NOT met");
+    std::printf("  (no worse than linear at every step: %s)\n", linear ? "yes" : "no");
     return 0;
 }

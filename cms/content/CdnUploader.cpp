@@ -27,6 +27,10 @@ std::string StoragePath(const std::string& uploadedFileName) {
             uploadedFileName.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (segment == "." || segment == "..")
             throw std::invalid_argument("The upload name \"" + uploadedFileName + "\" has a \".\" or \"..\" segment.");
+        // An empty segment (an empty name, a leading "/", "a//b") would name a folder or another path.
+        if (segment.empty())
+            throw std::invalid_argument("The upload name \"" + uploadedFileName +
+                                        "\" is empty or has an empty segment.");
         path += Flickvane::CMS::PercentEncode(segment);
         if (slash == std::string::npos) break;
         path += '/';

@@ -23,6 +23,7 @@ using Reply = LoopbackServer::Reply;
 struct RunResult {
     int exitCode = -1;
     std::vector<std::string> lines;  // stderr, one entry a line
+    std::vector<std::string> out;    // stdout
 };
 
 // Runs the app with the catalogue URLs pointing at `server`; returns its exit code and stderr lines.
@@ -34,7 +35,7 @@ RunResult RunApp(const LoopbackServer& server, const std::vector<std::string>& a
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     ProcessResult process = RunProcess(argv);
     std::filesystem::remove_all(folder);
-    return RunResult{process.exitCode, std::move(process.err)};
+    return RunResult{process.exitCode, std::move(process.err), std::move(process.out)};
 }
 
 // The positions of `wanted` in `lines`, in order; fails the test when one is missing or out of order.
@@ -60,7 +61,9 @@ TEST(FlickvaneCli, ReadyAgainstTheSampleCatalogue) {
     ExpectInOrder(run.lines, {"Downloading persons", "Downloaded persons", "Downloading movies", "Downloaded movies",
                               "Downloading home", "Downloaded home"});
     EXPECT_NE(std::find_if(run.lines.begin(), run.lines.end(),
-                           [](const std::string& l) { return l.find(" lists for home page found with a total of ") != std::string::npos; }),
+                           [](const std::string& l) {
+                               return l.find(" lists for home page found with a total of ") != std::string::npos;
+                           }),
               run.lines.end());
     EXPECT_EQ(server.RequestCount("/cms/movies.json"), 0);
 }
@@ -88,6 +91,51 @@ TEST(FlickvaneCli, FailingBackupsEndWithTheErrorPopup) {
 
 TEST(FlickvaneCli, BadCommandLinesExitWithTwo) {
     LoopbackServer server;
-    EXPECT_EQ(RunApp(server, {"--frames", "-3"}).exitCode, 2);
+    for (const char* frames : {"-1", "-3", "ten", "1e99", "1.5", "", "99999999999999999999"}) {
+        SCOPED_TRACE(frames);
+        const auto run = RunApp(server, {"--frames", frames});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.lines, (std::vector<std::string>{"--frames: not a whole number of frames, 0 or more: \"" +
+                                                       std::string(frames) + "\""}));
+    }
     EXPECT_EQ(RunApp(server, {"--no-such-flag"}).exitCode, 2);
+}
+
+// The failure popup's two answers, scripted: the link is printed, then the quit, and the run ends with the
+// quit's exit code; nothing after the quit runs.
+TEST(FlickvaneCli, AScriptedRunEndsWithTheQuit) {
+    struct Case {
+        const char* name;
+        bool catalogue;
+        std::string script;
+        int exitCode;
+        std::vector<std::string> out;  // how the last lines of stdout start
+    };
+    const Case cases[] = {
+        {"contact us after a failed start",
+         false,
+         "seconds 20\nanswer no\nframes 30\ndump\n",
+         1,
+         {"opened link \"mailto:", "quit"}},
+        {"quit after a failed start", false, "seconds 20\nanswer yes\nframes 30\ndump\n", 1, {"quit"}},
+        {"exit from the home screen", true, "wait-ready\nkey back\nanswer yes\ndump\n", 0, {"quit"}},
+    };
+    const auto folder = std::filesystem::temp_directory_path() / ("flickvane-quit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        if (c.catalogue) server.ServeFolder("/cdn", SampleFolder());
+        const auto script = folder / "script.txt";
+        std::ofstream(script) << c.script;
+        const auto run = RunApp(server, {"--script", script.string()});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        ASSERT_GE(run.out.size(), c.out.size());
+        for (std::size_t i = 0; i < c.out.size(); ++i)
+            EXPECT_TRUE(run.out[run.out.size() - c.out.size() + i].starts_with(c.out[i])) << c.out[i];
+        EXPECT_TRUE(std::none_of(run.out.begin(), run.out.end(), [](const std::string& l) {
+            return l.starts_with("window ");
+        })) << "the dump after the quit did not run";
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -3,14 +3,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/flow/AppScene.h"
+#include "app/playback/PlaybackPage.h"
+#include "platform/services/AdsService.h"
 #include "platform/services/Analytics.h"
 #include "tests/support/CatalogueEnvironment.h"
 #include "tests/support/LoopbackServer.h"
@@ -34,6 +39,15 @@ struct ScriptedApp {
     std::unique_ptr<ScriptRunner> runner;
 
     ScriptedApp() {
+        // The sample's streams, moved onto the loopback server, where every caption language is there.
+        std::ifstream sample(std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue/movies.json");
+        std::string movies((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+        const std::string from = "https://stream.flickvane.example", to = server.Url("/stream");
+        for (auto at = movies.find(from); at != std::string::npos; at = movies.find(from, at + to.size()))
+            movies.replace(at, from.size(), to);
+        server.Route("GET", "/cdn/movies.json", LoopbackServer::Reply{.body = movies});
+        server.RoutePrefix("GET", "/stream/",
+                           LoopbackServer::Reply{.body = "WEBVTT\n\n00:00:01.000 --> 00:00:04.000\nHello.\n\n"});
         server.ServeFolder("/cdn", std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue");
         PointCatalogueAt(environment, server);
         environment.Set("FLICKVANE_PROBE_URL", server.Url("/cdn/home.json"));
@@ -121,10 +135,14 @@ TEST(ScriptRunner, LinesThatCannotRunStopTheScript) {
     const Case cases[] = {
         {"jump\n", "script line 1: unknown command: jump"},
         {"frames ten\n", "script line 1: not a number: ten"},
-        {"frames 1\ntap Nowhere\n", "script line 2: nothing visible is named \"Nowhere\""},
+        {"frames 1\ntap Nowhere\n", "script line 2: nothing visible is named or shows \"Nowhere\""},
         {"answer yes\n", "script line 1: no question is open"},
         {"key escape\n", "script line 1: unknown key: escape"},
         {"toggle MyList maybe\n", "script line 1: usage: toggle NAME on|off"},
+        {"frames 1 2\n", "script line 1: usage: frames N"},
+        {"frames -1\n", "script line 1: not a number: -1"},
+        {"frames 99999999999\n", "script line 1: out of range (0 to 2147483647): 99999999999"},
+        {"media 1e3\n", "script line 1: not a number: 1e3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -135,4 +153,54 @@ TEST(ScriptRunner, LinesThatCannotRunStopTheScript) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }
+}
+
+// Every caption entry can be tapped, by its name or by the text it shows; the last choice wins.
+TEST(ScriptRunner, TapsEveryMenuEntryByNameOrText) {
+    ScriptedApp s;
+    PlaybackPage& playback = *s.app->playback;
+    s.Run("wait-ready\ntap \"Fog Over Kestle Pier\"\ntap Play\n");
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.captions.subtitleButton2->activeSelf(); }, 3000));
+    s.Run("tap Captions\n");
+    const std::string menu = s.Dump();
+    for (const char* entry : {"English [tap]", "Spanish [tap]", "Portuguese [tap]"})
+        EXPECT_TRUE(Has(menu, entry)) << menu;
+
+    s.Run("tap Spanish\n");
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.captions.subtitleButtonText->text == "CC: Spanish"; }, 3000));
+    s.Run("tap \"CC: Spanish\"\ntap Portuguese\n");
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.captions.subtitleButtonText->text == "CC: Portuguese"; }, 3000));
+}
+
+// The road to an ad: a movie long enough to reach the ad schedule, the ad, and the movie afterwards.
+TEST(ScriptRunner, PlaysALongMovieIntoItsAd) {
+    ScriptedApp s;
+    auto shows = [] {
+        const auto& calls = AdsService::Calls();
+        return std::count_if(calls.begin(), calls.end(), [](const AdsService::Call& c) {
+            return c.kind == AdsService::Call::Kind::Show && c.argument == "interstitial";
+        });
+    };
+    s.Run("wait-ready\ntap \"Fog Over Kestle Pier\"\ntap Play\nmedia 1800\n");
+    EXPECT_EQ(s.app->playback->MediaPlayer()->Duration(), 1800);
+    s.host->manualClock()->SetStep(0.5);  // the same frame-loop time in fewer frames
+    s.Run("seconds 880\n");
+    EXPECT_EQ(shows(), 0) << "no ad before 900 s of movie time";
+    s.Run("seconds 22\n");  // the ad window opens over the paused movie, then the ad shows
+    EXPECT_TRUE(Has(s.Dump(), "AdWindow window=open"));
+    EXPECT_FALSE(s.app->playback->MediaPlayer()->IsPlaying());
+    s.Run("seconds 60\n");
+    EXPECT_EQ(shows(), 1);
+    EXPECT_FALSE(AdsService::IsShowing());
+    EXPECT_TRUE(Has(s.Dump(), "AdWindow window=closed"));
+    EXPECT_TRUE(s.app->playback->MediaPlayer()->IsPlaying()) << "the movie goes on after its ad";
+    EXPECT_GT(s.app->playback->MediaPlayer()->CurrentTime(), 900);
+}
+
+// A quit ends the script: it is printed, and no later line runs.
+TEST(ScriptRunner, AQuitEndsTheScript) {
+    ScriptedApp s;
+    std::istringstream script("wait-ready\nkey back\nanswer yes\ndump\n");
+    EXPECT_TRUE(s.runner->Run(script));
+    EXPECT_EQ(s.out.str(), "quit\n") << "the dump after the quit did not run";
 }

@@ -313,7 +313,11 @@ TEST_F(ThumbnailCacheTest, AFailedLoadAnswersEveryAskerAndALaterAskLoadsAgain) {
         host.RunFrames(3);
         EXPECT_EQ(a.failures, 2) << "the first asker is told twice";
         EXPECT_EQ(b.failures, 1);
-        EXPECT_TRUE(log->Contains("Failed " + url));
+        const std::string failed = "Failed " + url + ": ";
+        const auto entries = log->Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
+            return e.text.starts_with(failed) && e.text.size() > failed.size();
+        })) << "the line says why";
         EXPECT_TRUE(cache->requests().empty());
         EXPECT_FALSE(cache->resources().contains(Key{url, None}));
         EXPECT_EQ(UsersOf(url), nullptr);
@@ -365,6 +369,17 @@ TEST_F(ThumbnailCacheTest, AWidgetThatLetsGoOrIsDestroyedWhileLoadingIsNotEntere
     EXPECT_EQ(d.answers(), 1);
     EXPECT_EQ(*UsersOf(server.Url("/c.png")), ThumbnailCache::Users{});
     EXPECT_EQ(cache->freed(), (std::vector<Key>{{server.Url("/b.png"), None}, {server.Url("/c.png"), None}}));
+
+    // Above the limit, a load that ends with nobody asking evicts at once: the oldest unused sprite goes first.
+    cache->maxResourceCount = 2;
+    server.Route("GET", "/d.png", Reply{.body = TestImages::Png(2, 2)});
+    Asker e;
+    Ask(server.Url("/d.png"), &leaves, e);
+    cache->Free(server.Url("/d.png"), None, &leaves, nullptr, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return e.answers() == 2; }));
+    EXPECT_EQ(cache->resources().size(), 2u);
+    EXPECT_EQ(cache->resources().count(Key{server.Url("/a.png"), None}), 1u) << "a sprite in use stays";
+    EXPECT_EQ(cache->freed(), (std::vector<Key>{{server.Url("/d.png"), None}}));
 }
 
 TEST_F(ThumbnailCacheTest, EmptyAndUnknownLocations) {

@@ -17,11 +17,11 @@
 #include "app/flow/SceneBehaviours.h"
 #include "app/playback/PlaybackPage.h"
 #include "app/screens/Page.h"
+#include "platform/engine/HeadlessHost.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
 #include "platform/media/HeadlessVideoPlayer.h"
 #include "platform/services/AdsService.h"
-#include "platform/engine/HeadlessHost.h"
-#include "platform/engine/Time.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "tests/support/CatalogueEnvironment.h"
@@ -83,12 +83,12 @@ TEST(Flow, TileTapsOpenTheDetailsAndGrowItsHistory) {
     EXPECT_TRUE(details.window()->IsOpen());
     EXPECT_FALSE(s.app->home->window()->IsOpen());
     EXPECT_EQ(details.state().ID, tile.state().ID);
-    EXPECT_EQ(details.title->text, tile.text->text);
+    EXPECT_EQ(details.widgets.title->text, tile.text->text);
     EXPECT_EQ(Analytics::Events().back().id, "see_movie_details:" + *tile.state().ID);
     ASSERT_EQ(details.history.size(), 1u);
 
     AppState::DefaultWindow = details.window();
-    auto related = ListView<MovieTileState>::For(*details.moreLikeThisContainer).Items();
+    auto related = ListView<MovieTileState>::For(*details.widgets.moreLikeThisContainer).Items();
     ASSERT_FALSE(related.empty());
     related[0]->gameObject().GetComponent<Button>()->Click();
     EXPECT_EQ(details.history.size(), 2u);
@@ -117,13 +117,15 @@ TEST(Flow, TheRoadOfOneRequest) {
     EXPECT_TRUE(std::any_of(events.begin(), events.end(),
                             [&](const AnalyticsEvent& e) { return e.id == "start_video:movie:" + id; }));
 
-    auto captionItems = [&] { return ListView<SubtitleButtonState>::For(*playback.subtitleButtonContainer).Items(); };
-    ASSERT_TRUE(s.host->RunUntil([&] { return playback.subtitleButton2->activeSelf(); }, 3000));
+    auto captionItems = [&] {
+        return ListView<SubtitleButtonState>::For(*playback.captions.subtitleButtonContainer).Items();
+    };
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.captions.subtitleButton2->activeSelf(); }, 3000));
     ASSERT_FALSE(captionItems().empty());
     EXPECT_EQ(captionItems().front()->state().Label, "English");
-    playback.subtitleButton2->GetComponent<Button>()->Click();
+    playback.captions.subtitleButton2->GetComponent<Button>()->Click();
     captionItems().front()->gameObject().GetComponent<Button>()->Click();
-    ASSERT_TRUE(s.host->RunUntil([&] { return playback.subtitleButtonText->text == "CC: English"; }, 3000));
+    ASSERT_TRUE(s.host->RunUntil([&] { return playback.captions.subtitleButtonText->text == "CC: English"; }, 3000));
 
     static_cast<HeadlessVideoPlayer*>(playback.MediaPlayer())->media().duration = 3600;
     s.host->manualClock()->SetStep(0.5);
@@ -189,6 +191,18 @@ TEST(Flow, AskToQuitIsConsumedAndOtherEventsPassOn) {
     EXPECT_EQ(s.app->askPopup->current()->body, "Do you want to quit?");
     s.app->askPopup->Answer(true);
     EXPECT_TRUE(s.host->QuitRequested());
+}
+
+TEST(Connectivity, TheAppSceneProbesAndAnnounces) {
+    std::vector<bool> results;
+    const auto token = InternetConectivity::Changed.Subscribe([&](bool up) { results.push_back(up); });
+    StartedApp s;
+    ASSERT_NE(InternetConectivity::instance, nullptr);
+    EXPECT_EQ(&InternetConectivity::instance->scene(), &s.host->scene());
+    EXPECT_TRUE(s.host->RunUntil([&] { return results.size() >= 2; }, 2000)) << "a probe every 2 s of game time";
+    InternetConectivity::Changed.Unsubscribe(token);
+    EXPECT_EQ(results.front(), true);
+    EXPECT_GE(s.server.RequestCount("/cdn/home.json"), 2);
 }
 
 TEST(Connectivity, ProbesEveryTwoSecondsWithOneInFlight) {
@@ -277,9 +291,8 @@ TEST(SceneBehaviours, SmallBehavioursDoWhatTheSceneWiresThemFor) {
     EXPECT_EQ(Application::State().openedUrls, std::vector<std::string>{"https://flickvane.example/about"});
 
     auto& page = host.scene().CreateObject("page").AddComponent<CounterPage>();
-    page.StateUpdated.Subscribe([&](Page<Counter, int>&, const int& value) {
-        page.calls.push_back("event:" + std::to_string(value));
-    });
+    page.StateUpdated.Subscribe(
+        [&](Page<Counter, int>&, const int& value) { page.calls.push_back("event:" + std::to_string(value)); });
     page.SetPageState(4);
     page.ModifyState(nullptr);
     page.ModifyState([](int& value) { value += 1; });

@@ -27,7 +27,7 @@ constexpr double kPacing = 0.002;
 void SettleProbes(Viewing& v, const LoopbackServer& server, const std::string& lastProbe, bool offered = true) {
     ASSERT_TRUE(v.RunUntil([&] { return server.RequestCount(lastProbe) >= 1; }));
     if (offered) {
-        ASSERT_TRUE(v.RunUntil([&] { return v.page.subtitleButton2->activeSelf(); }));
+        ASSERT_TRUE(v.RunUntil([&] { return v.page.captions.subtitleButton2->activeSelf(); }));
     } else {
         v.host.RunFrames(100);
     }
@@ -110,15 +110,15 @@ TEST(Captions, TheMenuOffersTheFoundLanguagesInOrderThenDisable) {
         int switchedOff = 0;
         v.page.OnDisableSubtitles.Subscribe([&] { ++switchedOff; });
         v.Watch("m1");
-        EXPECT_FALSE(v.page.subtitleButton2->activeSelf()) << "hidden while probing";
+        EXPECT_FALSE(v.page.captions.subtitleButton2->activeSelf()) << "hidden while probing";
         const bool offered = !c.entries.empty();
         SettleProbes(v, server, "/m1/captions/PT.vtt", offered);
 
         EXPECT_EQ(v.Entries(), c.entries);
-        EXPECT_EQ(v.page.subtitleButton2->activeSelf(), offered);
-        EXPECT_FALSE(v.page.subtitleButtonListParent->activeSelf());
+        EXPECT_EQ(v.page.captions.subtitleButton2->activeSelf(), offered);
+        EXPECT_FALSE(v.page.captions.subtitleButtonListParent->activeSelf());
         EXPECT_EQ(switchedOff, offered ? 1 : 0) << "captions start switched off";
-        EXPECT_EQ(v.page.subtitleButtonText->text, "CC");
+        EXPECT_EQ(v.page.captions.subtitleButtonText->text, "CC");
         EXPECT_FALSE(v.player.subtitlePath.has_value());
         std::vector<std::string> probed;
         for (const auto& request : server.Requests()) probed.push_back(request.method + " " + request.path);
@@ -128,27 +128,23 @@ TEST(Captions, TheMenuOffersTheFoundLanguagesInOrderThenDisable) {
 
 TEST(Captions, AChosenLanguageIsDownloadedConvertedAndLoaded) {
     LoopbackServer server;
-    server.Route("GET", "/m1/captions/SP.vtt",
-                 {.dynamic = [&server](const LoopbackServer::RecordedRequest&) {
-                      // The probe answers at once; the download takes a moment, so that a second choice meets it.
-                      const bool probe = server.RequestCount("/m1/captions/SP.vtt") <= 1;
-                      return Reply{.body = kVtt, .delay = std::chrono::milliseconds(probe ? 0 : 200)};
-                  }});
+    server.Route("GET", "/m1/captions/SP.vtt", {.dynamic = [&server](const LoopbackServer::RecordedRequest&) {
+                     // The probe answers at once; the download takes a moment, so that a second choice meets it.
+                     const bool probe = server.RequestCount("/m1/captions/SP.vtt") <= 1;
+                     return Reply{.body = kVtt, .delay = std::chrono::milliseconds(probe ? 0 : 200)};
+                 }});
     Viewing v(kFrame, kPacing);
     v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
     v.Watch("m1");
     SettleProbes(v, server, "/m1/captions/PT.vtt");
     ASSERT_EQ(v.Entries(), (Labels{"Spanish", "Disable"}));
 
-    v.page.subtitleButton2->GetComponent<Button>()->Click();
-    EXPECT_TRUE(v.page.subtitleButtonListParent->activeSelf());
+    v.page.captions.subtitleButton2->GetComponent<Button>()->Click();
+    EXPECT_TRUE(v.page.captions.subtitleButtonListParent->activeSelf());
     v.ChooseCaption("Spanish");
-    EXPECT_FALSE(v.page.subtitleButtonListParent->activeSelf());
-    v.ChooseCaption("Spanish");
-    EXPECT_TRUE(v.log->Contains("Error download subtitle VTT. Already downloading a file"))
-        << "the one downloader refuses a second download; the first goes on";
+    EXPECT_FALSE(v.page.captions.subtitleButtonListParent->activeSelf());
 
-    ASSERT_TRUE(v.RunUntil([&] { return v.page.subtitleButtonText->text == "CC: Spanish"; }));
+    ASSERT_TRUE(v.RunUntil([&] { return v.page.captions.subtitleButtonText->text == "CC: Spanish"; }));
     EXPECT_EQ(ReadFile(v.Temp("m1.vtt")), kVtt);
     EXPECT_EQ(ReadFile(v.Temp("m1.srt")), kSrt);
     EXPECT_EQ(v.player.subtitlePath, std::filesystem::absolute(v.Temp("m1.srt")).string());
@@ -157,9 +153,43 @@ TEST(Captions, AChosenLanguageIsDownloadedConvertedAndLoaded) {
     int switchedOff = 0;
     v.page.OnDisableSubtitles.Subscribe([&] { ++switchedOff; });
     v.ChooseCaption("Disable");
-    EXPECT_EQ(v.page.subtitleButtonText->text, "CC");
+    EXPECT_EQ(v.page.captions.subtitleButtonText->text, "CC");
     EXPECT_FALSE(v.player.subtitlePath.has_value());
     EXPECT_EQ(switchedOff, 1);
+}
+
+TEST(Captions, ALateDownloadNeverOverridesALaterChoice) {
+    const std::string englishVtt = "WEBVTT\n\n00:00:01.000 --> 00:00:04.000\nHello\n\n";
+    const std::string englishSrt = "1\n00:00:01,000 --> 00:00:04,000\nHello\n\n";
+    struct Case {
+        const char* later;
+        std::string label;
+        std::optional<std::string> loaded;
+    };
+    const Case cases[] = {{"Disable", "CC", std::nullopt}, {"English", "CC: English", englishSrt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.later);
+        LoopbackServer server;
+        server.Route("GET", "/m1/captions/EN.vtt", {.body = englishVtt});
+        server.Route("GET", "/m1/captions/SP.vtt", {.dynamic = [&server](const LoopbackServer::RecordedRequest&) {
+                         const bool probe = server.RequestCount("/m1/captions/SP.vtt") <= 1;
+                         return Reply{.body = kVtt, .delay = std::chrono::milliseconds(probe ? 0 : 300)};
+                     }});
+        Viewing v(kFrame, kPacing);
+        v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
+        v.Watch("m1");
+        SettleProbes(v, server, "/m1/captions/PT.vtt");
+        v.ChooseCaption("Spanish");
+        ASSERT_TRUE(v.RunUntil([&] { return server.RequestCount("/m1/captions/SP.vtt") == 2; }));
+        v.ChooseCaption(c.later);
+        v.host.RunFrames(300);  // well past the Spanish file's arrival
+        EXPECT_EQ(v.page.captions.subtitleButtonText->text, c.label);
+        EXPECT_EQ(v.player.subtitlePath.has_value(), c.loaded.has_value());
+        if (c.loaded) {
+            EXPECT_EQ(v.player.subtitleText, *c.loaded);
+        }
+        EXPECT_FALSE(v.Logged("Error download subtitle VTT.")) << ::testing::PrintToString(v.log->Texts());
+    }
 }
 
 TEST(Captions, AFailedDownloadOrConversionOnlyLogs) {
@@ -170,23 +200,23 @@ TEST(Captions, AFailedDownloadOrConversionOnlyLogs) {
     };
     const Case cases[] = {
         {"an error status", {.status = 404}, "Error download subtitle VTT. The remote server returned an error: (404)"},
-        {"a file that does not convert", {.body = "WEBVTT\n\n00:00:01.000 --> 00:00:02.000"},
+        {"a file that does not convert",
+         {.body = "WEBVTT\n\n00:00:01.000 --> 00:00:02.000"},
          "Error download subtitle VTT. Invalid file: Found timecode without caption"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackServer server;
-        server.Route("GET", "/m1/captions/EN.vtt",
-                     {.dynamic = [&server, &c](const LoopbackServer::RecordedRequest&) {
-                          return server.RequestCount("/m1/captions/EN.vtt") <= 1 ? Reply{.body = kVtt} : c.download;
-                      }});
+        server.Route("GET", "/m1/captions/EN.vtt", {.dynamic = [&server, &c](const LoopbackServer::RecordedRequest&) {
+                         return server.RequestCount("/m1/captions/EN.vtt") <= 1 ? Reply{.body = kVtt} : c.download;
+                     }});
         Viewing v(kFrame, kPacing);
         v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
         v.Watch("m1");
         SettleProbes(v, server, "/m1/captions/PT.vtt");
         v.ChooseCaption("English");
         ASSERT_TRUE(v.RunUntil([&] { return v.Logged(c.logged); })) << ::testing::PrintToString(v.log->Texts());
-        EXPECT_EQ(v.page.subtitleButtonText->text, "CC");
+        EXPECT_EQ(v.page.captions.subtitleButtonText->text, "CC");
         EXPECT_FALSE(v.player.subtitlePath.has_value());
         EXPECT_FALSE(std::filesystem::exists(v.Temp("m1.srt")));
     }
@@ -218,7 +248,7 @@ TEST(Captions, LateProbesOfAnEarlierMovieDoNotFillTheMenu) {
         }
         v.host.RunFrames(200);  // longer than the earlier movie's probe takes to answer
         EXPECT_TRUE(v.Entries().empty());
-        EXPECT_FALSE(v.page.subtitleButton2->activeSelf());
+        EXPECT_FALSE(v.page.captions.subtitleButton2->activeSelf());
         EXPECT_EQ(server.RequestCount("/m1/captions/SP.vtt"), 0) << "the earlier movie stops probing";
     }
 }
@@ -254,7 +284,7 @@ TEST(Captions, AMovieIdThatIsNoSafeFileNameGetsNoCaptionFiles) {
     v.host.RunFrames(50);
     EXPECT_TRUE(v.log->Contains("Captions are not loaded: the movie id is not a safe file name."));
     EXPECT_TRUE(server.Requests().empty());
-    EXPECT_FALSE(v.page.subtitleButton2->activeSelf());
+    EXPECT_FALSE(v.page.captions.subtitleButton2->activeSelf());
     EXPECT_FALSE(std::filesystem::exists(v.folder / "temp"));
     EXPECT_TRUE(v.player.IsPlaying()) << "the movie itself plays";
 }

@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/flow/AppManager.h"
-#include "app/flow/AppState.h"
 #include "app/playback/PlaybackPage.h"
 #include "app/screens/HomePage.h"
 #include "platform/engine/HeadlessHost.h"
@@ -31,6 +29,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/tasks/ThreadPool.h"
 #include "platform/ui/ImmediateGui.h"
+#include "tests/app/screens/TestServices.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace PlaybackFixture {
@@ -63,7 +62,8 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 inline int CallCount(Platform::AdsService::Call::Kind kind) {
     const auto& calls = Platform::AdsService::Calls();
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [kind](const auto& c) { return c.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [kind](const auto& c) { return c.kind == kind; }));
 }
 
 // The value of the last analytics design event with `id`, if one was sent.
@@ -104,19 +104,21 @@ inline void WaitForPoolWork() {
 }
 
 struct Viewing {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("flickvane-playback-" + std::to_string(::getpid()) + "-" +
-                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("flickvane-playback-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Platform::HeadlessHost host;
     Platform::Scene& scene = host.scene();
+    ScreenFixture::TestServices& services = scene.CreateObject("Services").AddComponent<ScreenFixture::TestServices>();
     std::shared_ptr<Platform::RecordingLogSink> log = std::make_shared<Platform::RecordingLogSink>();
     std::shared_ptr<Platform::RecordingGui> gui = std::make_shared<Platform::RecordingGui>();
     Flickvane::App::HomePage& home = Flickvane::App::HomePage::Create(scene, nullptr);
     Platform::Window& details = scene.CreateObject("Details").AddComponent<Platform::Window>();
     Flickvane::App::PlaybackPage& page = Flickvane::App::PlaybackPage::Create(scene, nullptr);
-    Platform::HeadlessVideoPlayer& player = dynamic_cast<Platform::HeadlessVideoPlayer&>(*page._mediaPlayer);
-    Platform::HeadlessVideoPlayer& preview = dynamic_cast<Platform::HeadlessVideoPlayer&>(*page._thumbnailMediaPlayer);
-    Platform::OverlayManager& overlay = *page._overlayManager;
+    Platform::HeadlessVideoPlayer& player = dynamic_cast<Platform::HeadlessVideoPlayer&>(*page.controls._mediaPlayer);
+    Platform::HeadlessVideoPlayer& preview =
+        dynamic_cast<Platform::HeadlessVideoPlayer&>(*page.controls._thumbnailMediaPlayer);
+    Platform::OverlayManager& overlay = *page.controls._overlayManager;
 
     // Ads tests use frames of half a second, whose sums are exact.
     explicit Viewing(double frameSeconds = 0.1, double pacingSeconds = 0)
@@ -133,14 +135,12 @@ struct Viewing {
         Platform::AdsService::Reset();
         Platform::Log::AddSink(log);
         Platform::ImmediateGui::Install(gui);
-        Flickvane::App::AppState::DefaultWindow = &details;
+        services.returnWindow = &details;
     }
     ~Viewing() {
         WaitForPoolWork();
         Platform::ImmediateGui::Install(nullptr);
         Platform::Log::RemoveSink(log);
-        Flickvane::App::AppManager::contentService.reset();
-        Flickvane::App::AppState::DefaultWindow = nullptr;
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -149,7 +149,7 @@ struct Viewing {
         auto service = std::make_shared<ContentService>("", "", "", "", "", "");
         service->SetMovies(std::move(movies));
         service->Inited = true;
-        Flickvane::App::AppManager::contentService = std::move(service);
+        services.catalogue = std::move(service);
     }
 
     // What the navigation flow does for the play button.
@@ -168,16 +168,18 @@ struct Viewing {
     // The labels of the caption menu, in order.
     std::vector<std::string> Entries() const {
         std::vector<std::string> labels;
-        for (auto* item : Platform::ListView<Flickvane::App::SubtitleButtonState>::For(*page.subtitleButtonContainer)
-                              .Items()) {
+        for (auto* item :
+             Platform::ListView<Flickvane::App::SubtitleButtonState>::For(*page.captions.subtitleButtonContainer)
+                 .Items()) {
             labels.push_back(static_cast<Flickvane::App::SubtitleButton*>(item)->text->text);
         }
         return labels;
     }
 
     void ChooseCaption(const std::string& label) {
-        for (auto* item : Platform::ListView<Flickvane::App::SubtitleButtonState>::For(*page.subtitleButtonContainer)
-                              .Items()) {
+        for (auto* item :
+             Platform::ListView<Flickvane::App::SubtitleButtonState>::For(*page.captions.subtitleButtonContainer)
+                 .Items()) {
             if (item->state().Label == label) item->gameObject().GetComponent<Platform::Button>()->Click();
         }
     }

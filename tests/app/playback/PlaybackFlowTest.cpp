@@ -34,25 +34,32 @@ TEST(PlaybackFlow, MoviesAndTrailersStartWithTheirEventsTitlesAndStreams) {
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft) << "turned once the window has opened";
     EXPECT_TRUE(Screen::fullScreen());
 
-    v.page.adCount = 2;
-    v.page.timeSinceLastAd = 300;
-    v.page.checkedFirstAd = true;
+    v.page.ads.adCount = 2;
+    v.page.ads.timeSinceLastAd = 300;
+    v.page.ads.checkedFirstAd = true;
     v.page.PlayPreview("m1");
     EXPECT_TRUE(EventValue("start_video:preview:m1").has_value());
     EXPECT_EQ(v.page.titleText->text, "Alpha (Trailer)");
     EXPECT_FALSE(v.page.isPlayingMovie);
     EXPECT_EQ(v.player.openedUrls.back(), "https://stream.example/m1-trailer.m3u8");
-    EXPECT_FALSE(v.page.subtitleButton2->activeSelf());
-    EXPECT_EQ(v.page.adCount, 2) << "a trailer keeps the movie's ad count";
-    EXPECT_EQ(v.page.timeSinceLastAd, 0);
-    EXPECT_FALSE(v.page.checkedFirstAd);
+    EXPECT_FALSE(v.page.captions.subtitleButton2->activeSelf());
+    EXPECT_EQ(v.page.ads.adCount, 2) << "a trailer keeps the movie's ad count";
+    EXPECT_EQ(v.page.ads.timeSinceLastAd, 0);
+    EXPECT_FALSE(v.page.ads.checkedFirstAd);
 
     v.page.PlayMovie("m1");
-    EXPECT_EQ(v.page.adCount, 0) << "a movie starts its own ad count";
+    EXPECT_EQ(v.page.ads.adCount, 0) << "a movie starts its own ad count";
 
+    v.log->Clear();
     v.page.PlayMovie("gone");
-    EXPECT_TRUE(v.log->Contains("No published movie has the id gone"));
+    v.page.PlayPreview("gone");
     EXPECT_FALSE(v.player.IsPlaying()) << "nothing plays under an unknown movie's name";
+    const auto entries = v.log->Entries();
+    ASSERT_EQ(entries.size(), 2u) << "one line for each start of an unknown movie";
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.kind, LogKind::Error);
+        EXPECT_EQ(entry.text, "No published movie has the id gone");
+    }
 }
 
 TEST(PlaybackFlow, TheExitControlReturnsAndSendsTheShareWatched) {
@@ -91,7 +98,7 @@ TEST(PlaybackFlow, TheExitControlReturnsAndSendsTheShareWatched) {
         EXPECT_EQ(EventValue("stop_video:" + c.kind + ":normm1"), c.percent);
         EXPECT_FALSE(v.page.window()->IsOpen());
         EXPECT_TRUE(v.details.IsOpen()) << "the window playback was started from";
-        EXPECT_EQ(AppState::DefaultWindow, v.home.window()) << "the next return goes home";
+        EXPECT_EQ(v.services.returnWindow, v.home.window()) << "the next return goes home";
         EXPECT_FALSE(v.player.IsPlaying());
         EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
         EXPECT_FALSE(Screen::fullScreen());
@@ -106,7 +113,7 @@ TEST(PlaybackFlow, TheBackKeyReturnsWithoutStopEvents) {
     v.Press(KeyCode::Escape);
     EXPECT_FALSE(v.page.window()->IsOpen());
     EXPECT_TRUE(v.details.IsOpen());
-    EXPECT_EQ(AppState::DefaultWindow, &v.details) << "the return window stays";
+    EXPECT_EQ(v.services.returnWindow, &v.details) << "the return window stays";
     EXPECT_FALSE(v.player.IsPlaying());
     EXPECT_FALSE(AnyEventStartingWith("stop_video:"));
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
@@ -121,20 +128,20 @@ TEST(PlaybackFlow, AMovieIsPlayedCaptionedInterruptedByAnAdAndLeft) {
     const std::string vtt = "WEBVTT\n\n00:00:01.000 --> 00:00:04.000\nHello\n\n";
     server.Route("GET", "/m1/captions/EN.vtt", {.body = vtt});
     Viewing v(0.1, 0.002);
-    v.page.showFirstAd = true;
+    v.page.ads.showFirstAd = true;
     v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
     v.Watch("m1");
 
     ASSERT_TRUE(v.RunUntil([&] { return v.Entries() == std::vector<std::string>{"English", "Disable"}; }));
     v.ChooseCaption("English");
-    ASSERT_TRUE(v.RunUntil([&] { return v.page.subtitleButtonText->text == "CC: English"; }));
+    ASSERT_TRUE(v.RunUntil([&] { return v.page.captions.subtitleButtonText->text == "CC: English"; }));
     EXPECT_EQ(v.player.subtitleText, "1\n00:00:01,000 --> 00:00:04,000\nHello\n\n");
 
-    ASSERT_TRUE(v.RunUntil([&] { return v.page.adWindow->IsOpen(); }));
+    ASSERT_TRUE(v.RunUntil([&] { return v.page.ads.adWindow->IsOpen(); }));
     EXPECT_FALSE(v.player.IsPlaying());
-    ASSERT_TRUE(v.RunUntil([&] { return !v.page.adWindow->IsOpen(); }));
+    ASSERT_TRUE(v.RunUntil([&] { return !v.page.ads.adWindow->IsOpen(); }));
     EXPECT_TRUE(v.player.IsPlaying());
-    EXPECT_EQ(v.page.adCount, 1);
+    EXPECT_EQ(v.page.ads.adCount, 1);
 
     v.host.RunFrames(10);
     const double watched = v.player.CurrentTime();

@@ -72,12 +72,12 @@ TEST(PlayerControls, KeysJumpAndChangeTheVolumeWithinBounds) {
         SCOPED_TRACE(c.name);
         Viewing v;
         WatchPaused(v, c.at);
-        v.page._audioVolume = c.volume;
+        v.page.controls._audioVolume = c.volume;
         v.overlay.feedback.clear();
         v.Press(c.key);
         EXPECT_DOUBLE_EQ(v.player.CurrentTime(), c.expectedTime);
-        EXPECT_FLOAT_EQ(v.page._audioVolume, c.expectedVolume);
-        EXPECT_FLOAT_EQ(v.page._sliderVolume->value, c.expectedVolume);
+        EXPECT_FLOAT_EQ(v.page.controls._audioVolume, c.expectedVolume);
+        EXPECT_FLOAT_EQ(v.page.controls._sliderVolume->value, c.expectedVolume);
         EXPECT_EQ(v.overlay.feedback, std::vector<Feedback>{c.feedback});
     }
 }
@@ -87,14 +87,14 @@ TEST(PlayerControls, MuteKeyAndVolumeButtonToggleTheMute) {
     WatchPaused(v);
     v.Press(KeyCode::M);
     EXPECT_TRUE(v.player.IsMuted());
-    v.page._buttonVolume->Click();
+    v.page.controls._buttonVolume->Click();
     EXPECT_FALSE(v.player.IsMuted());
     EXPECT_EQ(v.overlay.feedback, (std::vector<Feedback>{Feedback::VolumeMute, Feedback::VolumeUp}));
     v.host.RunFrames(10);
-    EXPECT_FLOAT_EQ(v.page._volumeMaterial->GetFloat("_Mute"), 0);
+    EXPECT_FLOAT_EQ(v.page.controls._volumeMaterial->GetFloat("_Mute"), 0);
     v.Press(KeyCode::M);
     v.host.RunFrames(3);
-    EXPECT_FLOAT_EQ(v.page._volumeMaterial->GetFloat("_Mute"), 1) << "the icon morphs toward muted";
+    EXPECT_FLOAT_EQ(v.page.controls._volumeMaterial->GetFloat("_Mute"), 1) << "the icon morphs toward muted";
 }
 
 TEST(PlayerControls, ControlsFadeOutAfterInactivityUnlessTheyCannotHide) {
@@ -114,22 +114,22 @@ TEST(PlayerControls, ControlsFadeOutAfterInactivityUnlessTheyCannotHide) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Viewing v;
-        v.page._autoHide = c.autoHide;
+        v.page.controls._autoHide = c.autoHide;
         Input::SetMousePresent(c.mouse);
         Input::MoveMouse(c.mousePosition);
         WatchPaused(v);
-        GameObject& group = v.page._controlsGroup->gameObject();
+        GameObject& group = v.page.controls._controlsGroup->gameObject();
         v.host.RunFrames(13);  // 1.4 s: not yet inactive long enough
-        EXPECT_FLOAT_EQ(v.page._controlsGroup->alpha, 1);
+        EXPECT_FLOAT_EQ(v.page.controls._controlsGroup->alpha, 1);
         v.host.RunFrames(30);
         EXPECT_EQ(group.activeSelf(), !c.fades);
-        EXPECT_FLOAT_EQ(v.page._controlsGroup->alpha, c.fades ? 0.0f : 1.0f);
+        EXPECT_FLOAT_EQ(v.page.controls._controlsGroup->alpha, c.fades ? 0.0f : 1.0f);
         if (!c.fades) continue;
 
         Input::SetTouchCount(1);
         v.host.RunFrames(1);
         EXPECT_TRUE(group.activeSelf()) << "a touch brings them back at once";
-        EXPECT_GT(v.page._controlsGroup->alpha, 0);
+        EXPECT_GT(v.page.controls._controlsGroup->alpha, 0);
         EXPECT_FLOAT_EQ(UserInteraction::InactiveTime, 0);
     }
 }
@@ -137,20 +137,20 @@ TEST(PlayerControls, ControlsFadeOutAfterInactivityUnlessTheyCannotHide) {
 TEST(PlayerControls, AVideoTapTogglesPlaybackOnlyWhileTheControlsShow) {
     Viewing v;
     WatchPaused(v);
-    v.page._useAudioFading = false;
+    v.page.controls._useAudioFading = false;
     v.player.Play();
-    v.page._videoTouch->PointerUp();
+    v.page.controls._videoTouch->PointerUp();
     EXPECT_TRUE(v.player.IsPlaying()) << "with the options shown the video ignores taps";
 
-    v.page._buttonOptions->Click();
-    EXPECT_FALSE(v.page._showOptions);
-    EXPECT_FALSE(v.page._optionsMenuRoot->activeSelf());
-    v.page._videoTouch->PointerUp();
+    v.page.controls._buttonOptions->Click();
+    EXPECT_FALSE(v.page.controls._showOptions);
+    EXPECT_FALSE(v.page.controls._optionsMenuRoot->activeSelf());
+    v.page.controls._videoTouch->PointerUp();
     EXPECT_FALSE(v.player.IsPlaying());
 
     v.host.RunFrames(40);
-    ASSERT_FALSE(v.page._controlsGroup->gameObject().activeSelf());
-    v.page._videoTouch->PointerUp();
+    ASSERT_FALSE(v.page.controls._controlsGroup->gameObject().activeSelf());
+    v.page.controls._videoTouch->PointerUp();
     EXPECT_FALSE(v.player.IsPlaying()) << "a tap on faded-out controls does nothing";
 }
 
@@ -178,7 +178,7 @@ TEST(PlayerControls, PausingFadesTheAudioOutFirstAndPlayingFadesItIn) {
     v.host.RunFrames(2);
     EXPECT_FLOAT_EQ(v.player.Volume(), 1);
 
-    v.page._useAudioFading = false;
+    v.page.controls._useAudioFading = false;
     v.Press(KeyCode::Space);
     EXPECT_FALSE(v.player.IsPlaying()) << "without fading the pause is immediate";
 }
@@ -197,10 +197,26 @@ TEST(PlayerControls, TheTimelineFollowsTheMediaAndItsRanges) {
         bool live;
     };
     const Case cases[] = {
-        {"a movie spans its duration", 600, {{{0, 120}, {300, 360}}}, {}, 150, 0.25f, "02:30 / 10:00",
-         {{0, 0.2f}, {0.5f, 0.6f}}, {{0, 0.25f}}, false},
-        {"a live stream spans its seekable range", kInfinity, {{{130, 700}}}, {{{100, 400}}}, 250, 0.5f,
-         "02:30 / 05:00", {{0.1f, 1}}, {{0.1f, 0.5f}}, true},
+        {"a movie spans its duration",
+         600,
+         {{{0, 120}, {300, 360}}},
+         {},
+         150,
+         0.25f,
+         "02:30 / 10:00",
+         {{0, 0.2f}, {0.5f, 0.6f}},
+         {{0, 0.25f}},
+         false},
+        {"a live stream spans its seekable range",
+         kInfinity,
+         {{{130, 700}}},
+         {{{100, 400}}},
+         250,
+         0.5f,
+         "02:30 / 05:00",
+         {{0.1f, 1}},
+         {{0.1f, 0.5f}},
+         true},
         {"an unknown length has no timeline", 0, {{{0, 50}}}, {}, 30, 0, "00:30 / 00:00", {}, {}, false},
     };
     for (const auto& c : cases) {
@@ -211,19 +227,19 @@ TEST(PlayerControls, TheTimelineFollowsTheMediaAndItsRanges) {
         v.player.defaultMedia.seekable = c.seekable;
         WatchPaused(v, c.at);
         v.host.RunFrames(1);
-        EXPECT_FLOAT_EQ(v.page._sliderTime->value, c.slider);
-        EXPECT_EQ(v.page._textTimeDuration->text, c.text);
-        EXPECT_EQ(v.page._segmentsBuffered->segments, c.bufferedSegments);
-        EXPECT_EQ(v.page._segmentsProgress->segments, c.progress);
-        EXPECT_EQ(v.page._liveItem->activeSelf(), c.live);
-        EXPECT_EQ(v.page._textMediaName->text, "1080p30");
+        EXPECT_FLOAT_EQ(v.page.controls._sliderTime->value, c.slider);
+        EXPECT_EQ(v.page.controls._textTimeDuration->text, c.text);
+        EXPECT_EQ(v.page.controls._segmentsBuffered->segments, c.bufferedSegments);
+        EXPECT_EQ(v.page.controls._segmentsProgress->segments, c.progress);
+        EXPECT_EQ(v.page.controls._liveItem->activeSelf(), c.live);
+        EXPECT_EQ(v.page.controls._textMediaName->text, "1080p30");
     }
 }
 
 TEST(PlayerControls, HoveringTheTimelineShowsATipAndDraggingSeeks) {
     Viewing v;
     WatchPaused(v, 60);
-    GameObject& slider = v.page._sliderTime->gameObject();
+    GameObject& slider = v.page.controls._sliderTime->gameObject();
     auto& trigger = *slider.GetComponent<PointerEventTrigger>();
     auto& handle = *FindChild(slider, "Handle Slide Area/Handle")->GetComponent<RectTransform>();
     Input::SetMousePresent(true);
@@ -234,24 +250,24 @@ TEST(PlayerControls, HoveringTheTimelineShowsATipAndDraggingSeeks) {
     trigger.PointerEnter({{560, 260}, &slider});
     EXPECT_FLOAT_EQ(handle.localScale.x, 2.5f);
     v.host.RunFrames(1);
-    EXPECT_TRUE(v.page._timelineTip->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(v.page._timelineTip->position.x, 560);
-    EXPECT_EQ(v.page._timelineTipText->text, "02:30");
+    EXPECT_TRUE(v.page.controls._timelineTip->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(v.page.controls._timelineTip->position.x, 560);
+    EXPECT_EQ(v.page.controls._timelineTipText->text, "02:30");
     EXPECT_EQ(v.preview.lastQuickSeek, 150.0);
-    EXPECT_EQ(v.page._segmentsSeek->segments, (Segments{{0.1f, 0.25f}}));
+    EXPECT_EQ(v.page.controls._segmentsSeek->segments, (Segments{{0.1f, 0.25f}}));
 
     trigger.PointerExit();
     v.host.RunFrames(1);
     EXPECT_FLOAT_EQ(handle.localScale.x, 1);
-    EXPECT_FALSE(v.page._timelineTip->gameObject().activeSelf());
-    EXPECT_FALSE(v.page._segmentsSeek->gameObject().activeSelf());
+    EXPECT_FALSE(v.page.controls._timelineTip->gameObject().activeSelf());
+    EXPECT_FALSE(v.page.controls._segmentsSeek->gameObject().activeSelf());
 
     v.player.Play();
-    v.page._sliderTime->value = 0.5f;
+    v.page.controls._sliderTime->value = 0.5f;
     trigger.PointerDown();
     EXPECT_FALSE(v.player.IsPlaying()) << "the drag holds the movie";
     EXPECT_DOUBLE_EQ(v.player.CurrentTime(), 300);
-    v.page._sliderTime->value = 0.75f;
+    v.page.controls._sliderTime->value = 0.75f;
     trigger.Drag();
     EXPECT_DOUBLE_EQ(v.player.CurrentTime(), 450);
     trigger.PointerUp();
@@ -278,35 +294,35 @@ TEST(PlayerControls, TheSpectrumUsesTheBandsBelow18kHz) {
         v.player.spectrum.assign(128, 0.5f);
         WatchPaused(v);
         v.host.RunFrames(1);
-        const Material& material = *v.page._audioSpectrumMaterial;
+        const Material& material = *v.page.controls._audioSpectrumMaterial;
         EXPECT_FLOAT_EQ(material.GetFloat("_SpectrumRange"), c.bands);
         const auto& smooth = material.GetFloatArray("_Spectrum");
         ASSERT_EQ(smooth.size(), 128u);
         EXPECT_EQ(smooth[127], c.bands == 128 ? smooth[0] : 0.0f) << "bands above the range stay silent";
         EXPECT_EQ(v.player.lastSpectrumWindow, SpectrumWindow::BlackmanHarris);
-        EXPECT_TRUE(v.page._imageAudioSpectrum->gameObject().activeSelf());
+        EXPECT_TRUE(v.page.controls._imageAudioSpectrum->gameObject().activeSelf());
     }
 
     Viewing v;
     v.player.audioOutput = false;
     WatchPaused(v);
     v.host.RunFrames(1);
-    EXPECT_FALSE(v.page._imageAudioSpectrum->gameObject().activeSelf());
+    EXPECT_FALSE(v.page.controls._imageAudioSpectrum->gameObject().activeSelf());
 }
 
 TEST(PlayerControls, ButtonsDrawWithTheirOwnMaterialCopies) {
     Viewing v;
     WatchPaused(v);
-    auto& playPauseImage = *v.page._buttonPlayPause->gameObject().GetComponent<MaterialImage>();
-    EXPECT_EQ(playPauseImage.material, v.page._playPauseMaterial);
-    EXPECT_NE(playPauseImage.material, v.page._optionsMaterial) << "the scene's shared material was copied";
+    auto& playPauseImage = *v.page.controls._buttonPlayPause->gameObject().GetComponent<MaterialImage>();
+    EXPECT_EQ(playPauseImage.material, v.page.controls._playPauseMaterial);
+    EXPECT_NE(playPauseImage.material, v.page.controls._optionsMaterial) << "the scene's shared material was copied";
     v.host.RunFrames(10);
-    EXPECT_FLOAT_EQ(v.page._playPauseMaterial->GetFloat("_Morph"), 1) << "paused: the play icon";
-    EXPECT_FLOAT_EQ(v.page._optionsMaterial->GetFloat("_Morph"), 1) << "options shown";
+    EXPECT_FLOAT_EQ(v.page.controls._playPauseMaterial->GetFloat("_Morph"), 1) << "paused: the play icon";
+    EXPECT_FLOAT_EQ(v.page.controls._optionsMaterial->GetFloat("_Morph"), 1) << "options shown";
     v.player.Play();
     v.host.RunFrames(10);
-    EXPECT_FLOAT_EQ(v.page._playPauseMaterial->GetFloat("_Morph"), 0);
-    EXPECT_FLOAT_EQ(v.page._optionsMaterial->GetFloat("_Morph"), 1) << "one icon's morph leaves the others";
+    EXPECT_FLOAT_EQ(v.page.controls._playPauseMaterial->GetFloat("_Morph"), 0);
+    EXPECT_FLOAT_EQ(v.page.controls._optionsMaterial->GetFloat("_Morph"), 1) << "one icon's morph leaves the others";
 }
 
 TEST(PlayerControls, TheStatePanelShowsThePlayerAndSwitchesTracks) {
@@ -317,9 +333,9 @@ TEST(PlayerControls, TheStatePanelShowsThePlayerAndSwitchesTracks) {
     WatchPaused(v);
     v.player.Play();
     v.host.RunFrames(1);
-    EXPECT_EQ(v.gui->Labels(), (std::vector<std::string>{"Duration 600s", "States: ", "Buffered Range 0 - 120",
-                                                         "Seek Range 0 - 600", "Video Tracks: 1", "Audio Tracks: 2",
-                                                         "Text Tracks: 0", "FPS: 30.00"}));
+    EXPECT_EQ(v.gui->Labels(),
+              (std::vector<std::string>{"Duration 600s", "States: ", "Buffered Range 0 - 120", "Seek Range 0 - 600",
+                                        "Video Tracks: 1", "Audio Tracks: 2", "Text Tracks: 0", "FPS: 30.00"}));
     const auto& calls = v.gui->LastFrame();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].kind, GuiCall::Kind::Scale);
@@ -336,7 +352,7 @@ TEST(PlayerControls, TheStatePanelShowsThePlayerAndSwitchesTracks) {
     v.host.RunFrames(1);
     EXPECT_EQ(v.gui->Find(GuiCall::Kind::Button, "Commentary")->color, Color::Green());
 
-    v.page.OnOptionsButtonPressed();
+    v.page.controls.OnOptionsButtonPressed();
     v.host.RunFrames(1);
     EXPECT_TRUE(v.gui->LastFrame().empty()) << "no panel while the options are hidden";
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/flow/AppManager.h"
 #include "app/screens/BookmarkedMoviesPage.h"
 #include "app/screens/GenresPage.h"
 #include "app/screens/HomePage.h"
@@ -18,6 +17,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/ui/Navigator.h"
 #include "platform/ui/Popups.h"
+#include "tests/app/screens/TestServices.h"
 
 namespace ScreenFixture {
 
@@ -77,6 +77,8 @@ struct Screens {
         return options;
     }()};
     Platform::Scene& scene = host.scene();
+    TestServices& services = scene.CreateObject("Services").AddComponent<TestServices>();
+    Flickvane::App::Bookmarks& store = services.bookmarks;
     Platform::AskPopup& ask = scene.CreateObject("AskPopup").AddComponent<Platform::AskPopup>();
     Platform::NotificationPopup& notice = scene.CreateObject("Notice").AddComponent<Platform::NotificationPopup>();
     Flickvane::App::HomePage& home = Flickvane::App::HomePage::Create(scene, nullptr);
@@ -87,14 +89,11 @@ struct Screens {
 
     Screens() {
         std::filesystem::create_directories(folder);
-        Flickvane::App::AppManager::bookmarks().Init();
+        store.Init();
         auto& navigator = scene.CreateObject("Navigator").AddComponent<Platform::Navigator>();
         navigator.SetRule(std::make_shared<Platform::NavigationRule>());
     }
-    ~Screens() {
-        Flickvane::App::AppManager::contentService.reset();
-        std::filesystem::remove_all(folder);
-    }
+    ~Screens() { std::filesystem::remove_all(folder); }
 
     // Installs a loaded catalogue with these movies, persons and home rows.
     void Load(const std::vector<MovieSpec>& movies, std::vector<Entity<Person>> persons = {},
@@ -106,7 +105,7 @@ struct Screens {
         service->Persons = std::move(persons);
         service->HomeMovieLists = std::move(rows);
         service->Inited = true;
-        Flickvane::App::AppManager::contentService = std::move(service);
+        services.catalogue = std::move(service);
     }
 
     void PressBack() {

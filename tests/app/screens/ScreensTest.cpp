@@ -6,6 +6,7 @@
 
 #include "app/screens/SearchPage.h"
 #include "app/screens/SearchPage2.h"
+#include "platform/engine/Log.h"
 #include "tests/app/screens/ScreenFixture.h"
 
 using namespace Platform;
@@ -44,7 +45,8 @@ TEST(Screens, HomeRowsFollowTheHomeListsOnceLoaded) {
     EXPECT_EQ(TileTexts<MovieTile>(*top->container), (std::vector<std::string>{"Beta", "Alpha", "Beta"}))
         << "repeated ids repeat, unknown and unpublished ids are skipped";
     EXPECT_TRUE(TileTexts<MovieTile>(*static_cast<MovieTileList*>(rows[1])->container).empty());
-    EXPECT_EQ(TileTexts<MovieTile>(*static_cast<MovieTileList*>(rows[2])->container), std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(TileTexts<MovieTile>(*static_cast<MovieTileList*>(rows[2])->container),
+              std::vector<std::string>{"Alpha"});
 }
 
 TEST(Screens, TilesRaiseTheirClassWideEvents) {
@@ -93,14 +95,14 @@ TEST(Screens, BookmarksFollowCatalogueOrderAndRefreshOnOpening) {
     s.host.RunFrames(1);
     s.bookmarks.ShowBookmarkedMovies();
     EXPECT_TRUE(s.bookmarks.empty->activeSelf());
-    AppManager::bookmarks().Add("c");
-    AppManager::bookmarks().Add("gone");
-    AppManager::bookmarks().Add("a");
+    s.store.Add("c");
+    s.store.Add("gone");
+    s.store.Add("a");
     s.bookmarks.window()->Open();
     EXPECT_EQ(TileTexts<MovieTile>(*s.bookmarks.container), (std::vector<std::string>{"Alpha", "Gamma"}));
     EXPECT_FALSE(s.bookmarks.empty->activeSelf());
-    AppManager::bookmarks().Remove("a");
-    AppManager::bookmarks().Remove("c");
+    s.store.Remove("a");
+    s.store.Remove("c");
     s.home.window()->Open();
     s.bookmarks.window()->Open();
     EXPECT_TRUE(TileTexts<MovieTile>(*s.bookmarks.container).empty()) << "only an unknown id is left";
@@ -115,41 +117,92 @@ TEST(Screens, DetailsRenderTheMovie) {
     };
     for (int i = 0; i < 8; ++i) movies.push_back({"r" + std::to_string(i), "Related " + std::to_string(i), {}, {"p2"}});
     s.Load(movies, {MakePerson("p1", "Ada Vale"), MakePerson("p2", "Bo Lind"), MakePerson("d1", "Dee Rex")});
-    AppManager::bookmarks().Add("m");
+    s.store.Add("m");
     s.details.SetState(MovieDetailsPageModel{{"m"}});
-    EXPECT_EQ(s.details.title->text, "Main");
-    EXPECT_EQ(s.details.year->text, "") << "a year without a value";
-    EXPECT_EQ(s.details.genres->text, "Film-noir, Drama");
-    EXPECT_EQ(s.details.cast->text, "Ada Vale, Bo Lind");
-    EXPECT_EQ(s.details.director->text, "Dee Rex");
-    EXPECT_FALSE(s.details.previewButton->activeSelf()) << "an empty trailer URL hides the button";
-    EXPECT_EQ(s.details.trivia->text, "only fact");
-    EXPECT_TRUE(s.details.toggle->isOn());
-    EXPECT_TRUE(AppManager::bookmarks().Has("m")) << "setting the toggle from the store changes nothing";
+    EXPECT_EQ(s.details.widgets.title->text, "Main");
+    EXPECT_EQ(s.details.widgets.year->text, "") << "a year without a value";
+    EXPECT_EQ(s.details.widgets.genres->text, "Film-noir, Drama");
+    EXPECT_EQ(s.details.widgets.cast->text, "Ada Vale, Bo Lind");
+    EXPECT_EQ(s.details.widgets.director->text, "Dee Rex");
+    EXPECT_FALSE(s.details.widgets.previewButton->activeSelf()) << "an empty trailer URL hides the button";
+    EXPECT_EQ(s.details.widgets.trivia->text, "only fact");
+    EXPECT_TRUE(s.details.widgets.toggle->isOn());
+    EXPECT_TRUE(s.store.Has("m")) << "setting the toggle from the store changes nothing";
     EXPECT_EQ(s.notice.shownCount(), 0);
-    EXPECT_EQ(TileTexts<MovieTile>(*s.details.moreLikeThisContainer),
+    EXPECT_EQ(TileTexts<MovieTile>(*s.details.widgets.moreLikeThisContainer),
               (std::vector<std::string>{"Related 0", "Related 1", "Related 2", "Related 3", "Related 4", "Related 5"}));
-    EXPECT_EQ(s.details.picture->path(), "https://img.example/m-large.png");
+    EXPECT_EQ(s.details.widgets.picture->path(), "https://img.example/m-large.png");
 
     s.details.SetState(MovieDetailsPageModel{{"t"}});
-    EXPECT_EQ(s.details.year->text, "1931");
-    EXPECT_FALSE(s.details.previewButton->activeSelf()) << "no trailer wrapper hides the button";
-    EXPECT_FALSE(s.details.trivia->gameObject().activeSelf());
-    EXPECT_FALSE(s.details.triviaHeading->gameObject().activeSelf());
-    EXPECT_FALSE(s.details.moreLikeThisLabel->activeSelf());
-    EXPECT_EQ(s.details.genres->text, "") << "an empty genre name stays empty";
-    EXPECT_FALSE(s.details.toggle->isOn());
+    EXPECT_EQ(s.details.widgets.year->text, "1931");
+    EXPECT_FALSE(s.details.widgets.previewButton->activeSelf()) << "no trailer wrapper hides the button";
+    EXPECT_FALSE(s.details.widgets.trivia->gameObject().activeSelf());
+    EXPECT_FALSE(s.details.widgets.triviaHeading->gameObject().activeSelf());
+    EXPECT_FALSE(s.details.widgets.moreLikeThisLabel->activeSelf());
+    EXPECT_EQ(s.details.widgets.genres->text, "") << "an empty genre name stays empty";
+    EXPECT_FALSE(s.details.widgets.toggle->isOn());
 
     s.details.SetState(MovieDetailsPageModel{{"r0"}});
-    const auto related = TileTexts<MovieTile>(*s.details.moreLikeThisContainer);
+    const auto related = TileTexts<MovieTile>(*s.details.widgets.moreLikeThisContainer);
     EXPECT_EQ(std::count(related.begin(), related.end(), "Related 0"), 0) << "the movie itself is never related";
     EXPECT_EQ(related.front(), "Main");
 
     const auto before = Analytics::Events().size();
+    auto log = std::make_shared<RecordingLogSink>();
+    Log::AddSink(log);
     s.details.SetState(MovieDetailsPageModel{{"unknown"}});
-    EXPECT_EQ(s.details.title->text, "Related 0") << "an unknown id leaves the screen as it was";
+    Log::RemoveSink(log);
+    EXPECT_EQ(s.details.widgets.title->text, "") << "an unknown id shows nothing of the movie before";
+    EXPECT_TRUE(TileTexts<MovieTile>(*s.details.widgets.moreLikeThisContainer).empty());
+    EXPECT_EQ(s.details.widgets.picture->path(), "");
     EXPECT_EQ(Analytics::Events().size(), before + 1);
     EXPECT_EQ(Analytics::Events().back().id, "see_movie_details:unknown");
+    ASSERT_EQ(log->Entries().size(), 1u);
+    EXPECT_EQ(log->Entries()[0].kind, LogKind::Error);
+    EXPECT_EQ(log->Entries()[0].text, "No published movie has the id unknown");
+}
+
+TEST(Screens, DetailsWriteEveryFieldOnEveryRenderAndJoinListsByOneRule) {
+    Screens s;
+    auto movie = [](const std::string& id, std::vector<std::string> genres,
+                    std::optional<std::vector<std::string>> directors, std::optional<std::vector<std::string>> cast) {
+        Entity<Movie> m = MakeMovie({id, "Title " + id, std::move(genres), {}});
+        m.data->directors = directors ? std::optional(Iv<std::vector<std::string>>{*directors}) : std::nullopt;
+        m.data->cast = cast ? std::optional(Iv<std::vector<std::string>>{*cast}) : std::nullopt;
+        return m;
+    };
+    struct Case {
+        Entity<Movie> movie;
+        std::string genres, directors, cast;
+    };
+    const std::vector<Case> cases = {
+        {movie("full", {"drama", "western"}, {{"a", "b"}}, {{"c"}}), "Drama, Western", "Ann, Bob", "Cy"},
+        {movie("nulls", {}, std::nullopt, std::nullopt), "", "", ""},
+        {movie("empty-first", {"", "drama"}, {{"x", "a"}}, {{"a", "x", "c"}}), ", Drama", "Ann", "Ann, Cy"},
+        {movie("empty-mid", {"drama", "", "noir"}, {{"a", "x"}}, {{"x"}}), "Drama, , Noir", "Ann", ""},
+        {movie("nameless", {""}, {{"n", "a"}}, {{"a", "n"}}), "", ", Ann", "Ann, "},
+    };
+    std::vector<Entity<Movie>> movies;
+    for (const auto& c : cases) movies.push_back(c.movie);
+    auto service = std::make_shared<ContentService>("", "", "", "", "", "");
+    service->SetMovies(std::move(movies));
+    Entity<Person> nameless;
+    nameless.id = "n";
+    nameless.status = "Published";
+    nameless.data.emplace();
+    service->Persons = {MakePerson("a", "Ann"), MakePerson("b", "Bob"), MakePerson("c", "Cy"), nameless};
+    service->Inited = true;
+    s.services.catalogue = service;
+    for (const auto& c : cases) {
+        s.details.SetState(MovieDetailsPageModel{{*c.movie.id}});
+        EXPECT_EQ(s.details.widgets.genres->text, c.genres) << *c.movie.id;
+        EXPECT_EQ(s.details.widgets.director->text, c.directors) << *c.movie.id << " (unknown ids are left out)";
+        EXPECT_EQ(s.details.widgets.cast->text, c.cast) << *c.movie.id;
+    }
+    s.details.SetState(MovieDetailsPageModel{{"full"}});
+    s.details.SetState(MovieDetailsPageModel{{"nulls"}});
+    EXPECT_EQ(s.details.widgets.director->text, "") << "no director of the movie before";
+    EXPECT_EQ(s.details.widgets.trivia->text, "");
 }
 
 TEST(Screens, DetailsTriviaIsDrawnFromEveryEntry) {
@@ -159,7 +212,7 @@ TEST(Screens, DetailsTriviaIsDrawnFromEveryEntry) {
     std::set<std::string> seen;
     for (int i = 0; i < 60; ++i) {
         s.details.SetState(MovieDetailsPageModel{{"m"}});
-        seen.insert(s.details.trivia->text);
+        seen.insert(s.details.widgets.trivia->text);
     }
     EXPECT_EQ(seen, (std::set<std::string>{"one", "two", "three"}));
 }
@@ -173,21 +226,21 @@ TEST(Screens, DetailsToggleAndBackKeyHistory) {
         s.details.window()->Open();
     };
     open("a");
-    s.details.toggle->SetIsOn(true);
-    EXPECT_TRUE(AppManager::bookmarks().Has("a"));
+    s.details.widgets.toggle->SetIsOn(true);
+    EXPECT_TRUE(s.store.Has("a"));
     ASSERT_EQ(s.notice.shownCount(), 1);
     EXPECT_EQ(s.notice.current()->body, "This movie has been added to My List.");
-    s.details.toggle->SetIsOn(false);
-    EXPECT_FALSE(AppManager::bookmarks().Has("a"));
+    s.details.widgets.toggle->SetIsOn(false);
+    EXPECT_FALSE(s.store.Has("a"));
     EXPECT_EQ(s.notice.current()->body, "This movie has been removed from My List.");
 
     open("b");
     open("c");
     Analytics::Reset();
     s.PressBack();
-    EXPECT_EQ(s.details.title->text, "B");
+    EXPECT_EQ(s.details.widgets.title->text, "B");
     s.PressBack();
-    EXPECT_EQ(s.details.title->text, "A");
+    EXPECT_EQ(s.details.widgets.title->text, "A");
     EXPECT_EQ(DesignEvents(), (std::vector<std::string>{"see_movie_details:b", "see_movie_details:a"}));
     s.PressBack();
     EXPECT_TRUE(s.home.window()->IsOpen());
@@ -226,27 +279,36 @@ TEST(Screens, SearchScreenShowsItsSections) {
     auto& search = SearchPage2::Create(s.scene, nullptr);
     s.Load({{"a", "Night Train", {"film-noir"}, {"p1"}}, {"b", "Day Trip", {}, {"p1"}}, {"c", "Other", {}, {}}},
            {MakePerson("p1", "Ada Vale"), MakePerson("d1", "Dee Rex")});
-    search.inputField->SubmitText("  THE Night ");
-    EXPECT_EQ(search.inputField->text, "the night");
+    EXPECT_FALSE(search.widgets.emptyNotice->activeSelf()) << "nothing was searched yet";
+    EXPECT_TRUE(search.widgets.suggestions->activeSelf());
+    search.widgets.inputField->SubmitText("  THE Night ");
+    EXPECT_EQ(search.widgets.inputField->text, "the night");
     EXPECT_EQ(Analytics::Events().back().id, "search:query:the night");
-    EXPECT_EQ(TileTexts<MovieTile>(*search.mainResultsContainer), std::vector<std::string>{"Night Train"});
-    EXPECT_EQ(search.resultCountText->text, "One result found.");
-    EXPECT_FALSE(search.emptyNotice->activeSelf());
+    EXPECT_EQ(TileTexts<MovieTile>(*search.widgets.mainResultsContainer), std::vector<std::string>{"Night Train"});
+    EXPECT_EQ(search.widgets.resultCountText->text, "One result found.");
+    EXPECT_FALSE(search.widgets.emptyNotice->activeSelf());
 
-    search.inputField->SubmitText("Ada Vale");
-    const auto& exact = ListView<MovieTileListState>::For(*search.exactPersonResultsContainer).Items();
+    search.widgets.inputField->SubmitText("Ada Vale");
+    const auto& exact = ListView<MovieTileListState>::For(*search.widgets.exactPersonResultsContainer).Items();
     ASSERT_EQ(exact.size(), 1u);
     EXPECT_EQ(static_cast<MovieTileList*>(exact[0])->title->text, "Ada Vale");
-    EXPECT_TRUE(search.exactPersonResultsGO->activeSelf());
-    EXPECT_EQ(search.resultCountText->text, "2 results found.");
+    EXPECT_TRUE(search.widgets.exactPersonResultsGO->activeSelf());
+    EXPECT_EQ(search.widgets.resultCountText->text, "2 results found.");
 
-    search.inputField->SubmitText("the");
-    EXPECT_TRUE(search.emptyNotice->activeSelf());
-    EXPECT_EQ(search.resultCountText->text, "");
+    search.widgets.inputField->SubmitText("");
+    EXPECT_EQ(search.widgets.resultCountText->text, "") << "an empty query shows no results of the search before";
+    EXPECT_TRUE(ListView<MovieTileListState>::For(*search.widgets.exactPersonResultsContainer).Items().empty());
+    EXPECT_TRUE(TileTexts<MovieTile>(*search.widgets.mainResultsContainer).empty());
+    EXPECT_EQ(search.state().TotalResultCount(), 0);
+    EXPECT_FALSE(search.widgets.emptyNotice->activeSelf());
 
-    search.inputField->SubmitText("");
+    search.widgets.inputField->SubmitText("the");
+    EXPECT_TRUE(search.widgets.emptyNotice->activeSelf());
+    EXPECT_EQ(search.widgets.resultCountText->text, "");
+
+    search.widgets.inputField->SubmitText("");
     EXPECT_EQ(Analytics::Events().back().id, "search:query:") << "an empty query still sends its event";
-    EXPECT_TRUE(search.suggestions->activeSelf());
+    EXPECT_TRUE(search.widgets.suggestions->activeSelf());
     search.ClearSearch();
     EXPECT_TRUE(s.home.window()->IsOpen()) << "clearing an empty field leaves for home";
 }
@@ -255,13 +317,13 @@ TEST(Screens, TitleSearchScreen) {
     Screens s;
     auto& search = SearchPage::Create(s.scene, nullptr);
     s.Load({{"a", "Night Train", {}, {}, 1941}, {"b", "Nightfall", {}, {}, 1950}});
-    search.inputField->SubmitText("ni");
+    search.widgets.inputField->SubmitText("ni");
     EXPECT_TRUE(search.state().queryInput.empty()) << "two characters start no search: " << search.state().queryInput;
-    search.inputField->SubmitText("secret_keyword:NIGHT");
-    EXPECT_EQ(search.inputField->text, "NIGHT");
-    EXPECT_EQ(search.resultCountText->text, "2 results found.");
-    EXPECT_FALSE(search.loader->activeSelf());
-    const auto& tiles = ListView<SearchResultMovieTileModel>::For(*search.container).Items();
+    search.widgets.inputField->SubmitText("secret_keyword:NIGHT");
+    EXPECT_EQ(search.widgets.inputField->text, "NIGHT");
+    EXPECT_EQ(search.widgets.resultCountText->text, "2 results found.");
+    EXPECT_FALSE(search.widgets.loader->activeSelf());
+    const auto& tiles = ListView<SearchResultMovieTileModel>::For(*search.widgets.container).Items();
     ASSERT_EQ(tiles.size(), 2u);
     auto* first = static_cast<SearchResultMovieTile*>(tiles[0]);
     EXPECT_EQ(first->year->text, "1941");
@@ -269,6 +331,6 @@ TEST(Screens, TitleSearchScreen) {
     search.OnResultClick.Subscribe([&](SearchResultMovieTile& tile) { clicked.push_back(tile.state().title); });
     first->gameObject().GetComponent<Button>()->Click();
     EXPECT_EQ(clicked, std::vector<std::string>{"Night Train"});
-    search.inputField->SubmitText("zzz");
-    EXPECT_TRUE(search.emptyNotice->activeSelf());
+    search.widgets.inputField->SubmitText("zzz");
+    EXPECT_TRUE(search.widgets.emptyNotice->activeSelf());
 }

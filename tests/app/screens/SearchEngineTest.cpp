@@ -351,9 +351,10 @@ TEST(SearchEngineTest, SameResultsAsThePlainSteps) {
         return values;
     };
     auto personId = [&] { return "p" + std::to_string(rng() % 12); };
-    for (int round = 0; round < 300; ++round) {
+    // The last round is large enough for the index to build its parts on several threads.
+    for (int round = 0; round <= 300; ++round) {
         std::vector<MovieEntity> movies;
-        for (std::size_t i = 0, count = rng() % 30; i < count; ++i) {
+        for (std::size_t i = 0, count = round < 300 ? rng() % 30 : 4500; i < count; ++i) {
             Strings directors, cast;
             for (std::size_t n = rng() % 3; n > 0; --n) directors.push_back(personId());
             for (std::size_t n = rng() % 4; n > 0; --n) cast.push_back(personId());

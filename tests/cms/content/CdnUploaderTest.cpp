@@ -80,7 +80,9 @@ TEST_F(CdnUploaderTest, RefusalsAndFailuresSendNothingAndPrintNothing) {
     };
     const Case cases[] = {
         {"a . segment", "./x.json", true, true, false},    {"a .. segment", "Thumbs/../../x.json", true, true, false},
-        {"a trailing ..", "Thumbs/..", true, true, false}, {"a missing file", "x.json", false, true, false},
+        {"a trailing ..", "Thumbs/..", true, true, false}, {"an empty name", "", true, true, false},
+        {"a leading /", "/x.json", true, true, false},     {"an empty segment", "Thumbs//x.json", true, true, false},
+        {"a trailing /", "Thumbs/", true, true, false},    {"a missing file", "x.json", false, true, false},
         {"no access key", "x.json", true, false, false},   {"a refused access key", "x.json", true, true, true},
     };
     const auto file = File("upload.bin", "bytes");

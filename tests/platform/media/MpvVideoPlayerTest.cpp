@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/engine/HeadlessHost.h"
-#include "platform/media/MpvVideoPlayer.h"
+#include "platform/media/mpv/MpvVideoPlayer.h"
 #include "tests/support/LoopbackServer.h"
 
 using namespace Platform;

@@ -1,13 +1,11 @@
-// The playback screen's player controls: buttons, sliders, keys, the auto-hiding control layer, the audio fade
-// and spectrum, the timeline with its segments and hover tip, and the state panel.
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/flow/AppState.h"
+#include "app/playback/PlaybackControls.h"
+
 #include "app/playback/PlaybackPage.h"
-#include "app/screens/Tiles.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/ImmediateGui.h"
@@ -59,8 +57,8 @@ bool UserInteraction::IsUserInputThisFrame() {
     bool moused = false;
     if (Input::mousePresent()) {
         const Vector2 scroll = Input::mouseScrollDelta();
-        moused = Input::mousePosition() != _previousMousePos || scroll.x != 0 || scroll.y != 0 ||
-                 Input::GetMouseButton(0);
+        moused =
+            Input::mousePosition() != _previousMousePos || scroll.x != 0 || scroll.y != 0 || Input::GetMouseButton(0);
     }
     if (!touched && !moused) return false;
     _previousMousePos = Input::mousePosition();
@@ -76,44 +74,58 @@ void UserInteraction::Reset() {
 
 // ---- Setting up the widgets ----
 
-std::shared_ptr<Material> PlaybackPage::DuplicateMaterialOnImage(MaterialImage* image) {
+void PlaybackControls::Start() {
+    if (_mediaPlayer != nullptr) _audioVolume = _mediaPlayer->Volume();
+    SetupPlayPauseButton();
+    SetupTimeBackForwardButtons();
+    SetupVolumeButton();
+    SetupOptionsButton();
+    SetupAudioSpectrum();
+    CreateTimelineDragEvents();
+    CreateVideoTouchEvents();
+    CreateVolumeSliderEvents();
+    UpdateVolumeSlider();
+    BuildOptionsMenu();
+}
+
+std::shared_ptr<Material> PlaybackControls::DuplicateMaterialOnImage(MaterialImage* image) {
     return image != nullptr ? Platform::DuplicateMaterialOnImage(*image) : nullptr;
 }
 
-void PlaybackPage::SetupPlayPauseButton() {
+void PlaybackControls::SetupPlayPauseButton() {
     if (_buttonPlayPause == nullptr) return;
     _buttonPlayPause->onClick.Subscribe([this] { OnPlayPauseButtonPressed(); });
     _playPauseMaterial = DuplicateMaterialOnImage(ImageOf(_buttonPlayPause));
 }
 
-void PlaybackPage::SetupTimeBackForwardButtons() {
+void PlaybackControls::SetupTimeBackForwardButtons() {
     if (_buttonTimeBack != nullptr) _buttonTimeBack->onClick.Subscribe([this] { OnPlayTimeBackButtonPressed(); });
     if (_buttonTimeForward != nullptr) {
         _buttonTimeForward->onClick.Subscribe([this] { OnPlayTimeForwardButtonPressed(); });
     }
 }
 
-void PlaybackPage::SetupVolumeButton() {
+void PlaybackControls::SetupVolumeButton() {
     if (_buttonVolume == nullptr) return;
     _buttonVolume->onClick.Subscribe([this] { OnVolumeButtonPressed(); });
     _volumeMaterial = DuplicateMaterialOnImage(ImageOf(_buttonVolume));
 }
 
-void PlaybackPage::SetupOptionsButton() {
+void PlaybackControls::SetupOptionsButton() {
     if (_buttonOptions == nullptr) return;
     _buttonOptions->onClick.Subscribe([this] { OnOptionsButtonPressed(); });
     _optionsMaterial = DuplicateMaterialOnImage(ImageOf(_buttonOptions));
 }
 
-void PlaybackPage::SetupSubtitlesButton() {
+void PlaybackControls::SetupSubtitlesButton() {
     if (_buttonSubtitles == nullptr) return;
     _buttonSubtitles->onClick.Subscribe([this] { OnSubtitlesButtonPressed(); });
     _subtitlesMaterial = DuplicateMaterialOnImage(ImageOf(_buttonSubtitles));
 }
 
-void PlaybackPage::SetupAudioSpectrum() { _audioSpectrumMaterial = DuplicateMaterialOnImage(_imageAudioSpectrum); }
+void PlaybackControls::SetupAudioSpectrum() { _audioSpectrumMaterial = DuplicateMaterialOnImage(_imageAudioSpectrum); }
 
-void PlaybackPage::CreateTimelineDragEvents() {
+void PlaybackControls::CreateTimelineDragEvents() {
     PointerEventTrigger* trigger = TriggerOf(_sliderTime);
     if (trigger == nullptr) return;
     trigger->onPointerDown.Subscribe([this](const PointerEventData&) { OnTimeSliderBeginDrag(); });
@@ -123,11 +135,12 @@ void PlaybackPage::CreateTimelineDragEvents() {
     trigger->onPointerExit.Subscribe([this](const PointerEventData&) { OnTimelineEndHover(); });
 }
 
-void PlaybackPage::CreateVideoTouchEvents() {
-    if (_videoTouch != nullptr) _videoTouch->onPointerUp.Subscribe([this](const PointerEventData&) { OnVideoPointerUp(); });
+void PlaybackControls::CreateVideoTouchEvents() {
+    if (_videoTouch != nullptr)
+        _videoTouch->onPointerUp.Subscribe([this](const PointerEventData&) { OnVideoPointerUp(); });
 }
 
-void PlaybackPage::CreateVolumeSliderEvents() {
+void PlaybackControls::CreateVolumeSliderEvents() {
     PointerEventTrigger* trigger = TriggerOf(_sliderVolume);
     if (trigger == nullptr) return;
     trigger->onPointerDown.Subscribe([this](const PointerEventData&) { OnVolumeSliderDrag(); });
@@ -136,23 +149,23 @@ void PlaybackPage::CreateVolumeSliderEvents() {
 
 // ---- Control operations ----
 
-void PlaybackPage::Feedback(OverlayManager::Feedback feedback) {
+void PlaybackControls::Feedback(OverlayManager::Feedback feedback) {
     if (_overlayManager != nullptr) _overlayManager->TriggerFeedback(feedback);
 }
 
-void PlaybackPage::Play() {
+void PlaybackControls::Play() {
     if (_mediaPlayer == nullptr || !_mediaPlayer->HasControl()) return;
     Feedback(Feedbacks::Play);
     _mediaPlayer->Play();
 }
 
-void PlaybackPage::Pause(bool skipFeedback) {
+void PlaybackControls::Pause(bool skipFeedback) {
     if (_mediaPlayer == nullptr || !_mediaPlayer->HasControl()) return;
     if (!skipFeedback) Feedback(Feedbacks::Pause);
     _mediaPlayer->Pause();
 }
 
-void PlaybackPage::TogglePlayPause() {
+void PlaybackControls::TogglePlayPause() {
     if (_mediaPlayer == nullptr) return;
     const bool playing = _mediaPlayer->IsPlaying();
     if (!_useAudioFading || !_mediaPlayer->HasAudio()) {
@@ -173,7 +186,7 @@ void PlaybackPage::TogglePlayPause() {
     _audioFadeTime = 0;
 }
 
-TimelineRange PlaybackPage::GetTimelineRange() const {
+TimelineRange PlaybackControls::GetTimelineRange() const {
     if (_mediaPlayer == nullptr || !_mediaPlayer->HasMediaInfo()) return {};
     const double duration = _mediaPlayer->Duration();
     if (std::isfinite(duration) && duration >= 0) return {0, duration};
@@ -181,7 +194,7 @@ TimelineRange PlaybackPage::GetTimelineRange() const {
     return {seekable.Earliest(), seekable.Span()};
 }
 
-void PlaybackPage::SeekRelative(float deltaTime) {
+void PlaybackControls::SeekRelative(float deltaTime) {
     if (_mediaPlayer == nullptr) return;
     const TimelineRange range = GetTimelineRange();
     const double end = range.startTime + std::max(0.0, range.duration);
@@ -189,35 +202,35 @@ void PlaybackPage::SeekRelative(float deltaTime) {
     Feedback(deltaTime > 0 ? Feedbacks::SeekForward : Feedbacks::SeekBack);
 }
 
-void PlaybackPage::ChangeAudioVolume(float delta) {
+void PlaybackControls::ChangeAudioVolume(float delta) {
     _audioVolume = Clamp01(_audioVolume + delta);
     UpdateVolumeSlider();
     Feedback(delta > 0 ? Feedbacks::VolumeUp : Feedbacks::VolumeDown);
 }
 
-void PlaybackPage::ToggleMute() {
+void PlaybackControls::ToggleMute() {
     if (_mediaPlayer != nullptr) MuteAudio(!_mediaPlayer->IsMuted());
 }
 
-void PlaybackPage::MuteAudio(bool mute) {
+void PlaybackControls::MuteAudio(bool mute) {
     if (_mediaPlayer == nullptr) return;
     _mediaPlayer->SetMuted(mute);
     Feedback(mute ? Feedbacks::VolumeMute : Feedbacks::VolumeUp);
 }
 
-bool PlaybackPage::EnableSubtitles(const std::string& path) {
+bool PlaybackControls::EnableSubtitles(const std::string& path) {
     subtitlePath = path;
     subtitlesEnabled = _mediaPlayer != nullptr && _mediaPlayer->LoadSubtitles(path);
     return subtitlesEnabled;
 }
 
-void PlaybackPage::DisableSubtitles() {
-    OnDisableSubtitles.Raise();
+void PlaybackControls::DisableSubtitles() {
+    page_.OnDisableSubtitles.Raise();
     subtitlesEnabled = false;
     if (_mediaPlayer != nullptr) _mediaPlayer->ClearSubtitles();
 }
 
-void PlaybackPage::ToggleSubtitles() {
+void PlaybackControls::ToggleSubtitles() {
     if (subtitlesEnabled) {
         DisableSubtitles();
     } else {
@@ -225,43 +238,43 @@ void PlaybackPage::ToggleSubtitles() {
     }
 }
 
-void PlaybackPage::ToggleOptionsMenu() {
+void PlaybackControls::ToggleOptionsMenu() {
     _showOptions = !_showOptions;
     BuildOptionsMenu();
 }
 
-void PlaybackPage::BuildOptionsMenu() {
+void PlaybackControls::BuildOptionsMenu() {
     if (_optionsMenuRoot != nullptr) _optionsMenuRoot->SetActive(_showOptions);
     if (_videoTouch != nullptr) _videoTouch->enabled = !_showOptions;
 }
 
-void PlaybackPage::UpdateVolumeSlider() {
+void PlaybackControls::UpdateVolumeSlider() {
     if (_sliderVolume != nullptr && _mediaPlayer != nullptr) _sliderVolume->value = _audioVolume;
 }
 
 // ---- Pointer events ----
 
-void PlaybackPage::OnTimeSliderBeginDrag() {
+void PlaybackControls::OnTimeSliderBeginDrag() {
     if (_mediaPlayer == nullptr) return;
     _wasPlayingBeforeTimelineDrag = _mediaPlayer->IsPlaying();
     if (_wasPlayingBeforeTimelineDrag) _mediaPlayer->Pause();
     OnTimeSliderDrag();
 }
 
-void PlaybackPage::OnTimeSliderDrag() {
+void PlaybackControls::OnTimeSliderDrag() {
     if (_mediaPlayer == nullptr || _sliderTime == nullptr) return;
     const TimelineRange range = GetTimelineRange();
     _mediaPlayer->Seek(range.startTime + range.duration * _sliderTime->value);
     _isHoveringOverTimeline = true;
 }
 
-void PlaybackPage::OnTimeSliderEndDrag() {
+void PlaybackControls::OnTimeSliderEndDrag() {
     if (_mediaPlayer == nullptr || !_wasPlayingBeforeTimelineDrag) return;
     _mediaPlayer->Play();
     _wasPlayingBeforeTimelineDrag = false;
 }
 
-void PlaybackPage::OnTimelineBeginHover(const PointerEventData& eventData) {
+void PlaybackControls::OnTimelineBeginHover(const PointerEventData& eventData) {
     if (eventData.hovered == nullptr || _sliderTime == nullptr) return;
     _isHoveringOverTimeline = true;
     if (GameObject* handle = FindChild(_sliderTime->gameObject(), "Handle Slide Area/Handle")) {
@@ -269,7 +282,7 @@ void PlaybackPage::OnTimelineBeginHover(const PointerEventData& eventData) {
     }
 }
 
-void PlaybackPage::OnTimelineEndHover() {
+void PlaybackControls::OnTimelineEndHover() {
     _isHoveringOverTimeline = false;
     if (_sliderTime == nullptr) return;
     if (GameObject* handle = FindChild(_sliderTime->gameObject(), "Handle Slide Area/Handle")) {
@@ -277,13 +290,13 @@ void PlaybackPage::OnTimelineEndHover() {
     }
 }
 
-void PlaybackPage::OnVideoPointerUp() {
+void PlaybackControls::OnVideoPointerUp() {
     if (_controlsGroup == nullptr) return;
     const bool visible = _controlsGroup->alpha >= 0.5f && _controlsGroup->gameObject().activeInHierarchy();
     if (visible) TogglePlayPause();
 }
 
-void PlaybackPage::OnVolumeSliderDrag() {
+void PlaybackControls::OnVolumeSliderDrag() {
     if (_sliderVolume == nullptr) return;
     _audioVolume = _sliderVolume->value;
     if (_mediaPlayer != nullptr) _mediaPlayer->SetVolume(_audioFade * _audioVolume);
@@ -291,23 +304,15 @@ void PlaybackPage::OnVolumeSliderDrag() {
 
 // ---- Per frame ----
 
-void PlaybackPage::Update() {
-    if (BackKeyPressedWhileOpen(*this)) {
-        window()->Close();
-        if (AppState::DefaultWindow != nullptr) AppState::DefaultWindow->Open();
-        StopVideo();
-    }
-    // A closed window's object stays active, so a hidden screen would still hear keys and count ad time.
-    const Window* own = window();
-    if (own == nullptr || !own->IsOpen() || _mediaPlayer == nullptr) return;
-    UpdateAdSchedule();
+void PlaybackControls::Update() {
+    if (_mediaPlayer == nullptr) return;
     UpdateControlsVisibility();
     UpdateAudioFading();
     UpdateAudioSpectrum();
     if (_mediaPlayer->HasMediaInfo()) UpdateTimeline();
 }
 
-bool PlaybackPage::CanHideControls() const {
+bool PlaybackControls::CanHideControls() const {
     if (!_autoHide) return false;
     if (!Input::mousePresent()) return true;
     const auto* rect = _controlsGroup->gameObject().GetComponent<RectTransform>();
@@ -315,7 +320,7 @@ bool PlaybackPage::CanHideControls() const {
     return rect == nullptr || !rect->ContainsScreenPoint({mouse.x, mouse.y});
 }
 
-void PlaybackPage::UpdateControlsVisibility() {
+void PlaybackControls::UpdateControlsVisibility() {
     if (_controlsGroup == nullptr) return;
     const float frameTime = static_cast<float>(Time::deltaTime());
     bool fadeUp = true;
@@ -336,7 +341,7 @@ void PlaybackPage::UpdateControlsVisibility() {
     _controlsGroup->alpha = std::pow(_controlsFade, 5.0f);
 }
 
-void PlaybackPage::UpdateAudioFading() {
+void PlaybackControls::UpdateAudioFading() {
     const float frameTime = static_cast<float>(Time::deltaTime());
     if (_audioFadeTime < AudioFadeDuration) _audioFadeTime = std::min(AudioFadeDuration, _audioFadeTime + frameTime);
     if (_audioFadeTime >= AudioFadeDuration && !_isAudioFadingUpToPlay) Pause(true);
@@ -346,7 +351,7 @@ void PlaybackPage::UpdateAudioFading() {
     _mediaPlayer->SetVolume(_audioFade * _audioVolume);
 }
 
-void PlaybackPage::UpdateAudioSpectrum() {
+void PlaybackControls::UpdateAudioSpectrum() {
     const bool shown = _mediaPlayer->HasAudioOutput() && _audioSpectrumMaterial != nullptr;
     if (shown) {
         const int nyquist = _mediaPlayer->OutputSampleRate() / 2;
@@ -364,7 +369,8 @@ void PlaybackPage::UpdateAudioSpectrum() {
         const float follow = Clamp01(frameTime * 15);
         for (int i = 0; i < bands; ++i) {
             const auto band = static_cast<std::size_t>(i);
-            _spectrumSamplesSmooth[band] = Lerp(_spectrumSamplesSmooth[band], _spectrumSamples[band] / _maxValue, follow);
+            _spectrumSamplesSmooth[band] =
+                Lerp(_spectrumSamplesSmooth[band], _spectrumSamples[band] / _maxValue, follow);
         }
         _audioSpectrumMaterial->SetFloatArray(
             "_Spectrum", std::vector<float>(_spectrumSamplesSmooth.begin(), _spectrumSamplesSmooth.end()));
@@ -373,7 +379,7 @@ void PlaybackPage::UpdateAudioSpectrum() {
     SetShown(_imageAudioSpectrum, shown);
 }
 
-float PlaybackPage::TimelinePointerFraction() const {
+float PlaybackControls::TimelinePointerFraction() const {
     const auto* rect = _sliderTime != nullptr ? _sliderTime->gameObject().GetComponent<RectTransform>() : nullptr;
     if (rect == nullptr) return 0;
     const Vector3 mouse = Input::mousePosition();
@@ -383,7 +389,7 @@ float PlaybackPage::TimelinePointerFraction() const {
     return Clamp01((local->x - bounds.x) / bounds.width);
 }
 
-void PlaybackPage::UpdateTimeline() {
+void PlaybackControls::UpdateTimeline() {
     const TimelineRange range = GetTimelineRange();
     const double start = range.startTime;
     const double length = range.duration;
@@ -400,7 +406,7 @@ void PlaybackPage::UpdateTimeline() {
                 const float p = TimelinePointerFraction();
                 if (_thumbnailMediaPlayer != nullptr) _thumbnailMediaPlayer->SeekQuickly(length * p);
                 const double pointed = std::clamp(length * p - start, 0.0, std::max(0.0, length));
-                if (_timelineTipText != nullptr) _timelineTipText->text = TimeString(pointed);
+                if (_timelineTipText != nullptr) _timelineTipText->text = PlaybackPage::TimeString(pointed);
                 if (_segmentsSeek != nullptr) {
                     _segmentsSeek->segments = {timeline ? std::pair{fraction(current), p} : std::pair{0.0f, 0.0f}};
                 }
@@ -439,7 +445,8 @@ void PlaybackPage::UpdateTimeline() {
     Morph(_optionsMaterial.get(), "_Morph", _showOptions, morphStep);
 
     if (_textTimeDuration != nullptr) {
-        _textTimeDuration->text = fmt::format("{} / {}", TimeString(current - start), TimeString(length));
+        _textTimeDuration->text =
+            fmt::format("{} / {}", PlaybackPage::TimeString(current - start), PlaybackPage::TimeString(length));
     }
     if (!_useAudioFading) UpdateVolumeSlider();
     if (_sliderTime != nullptr) _sliderTime->value = timeline ? Clamp01(fraction(current)) : 0.0f;
@@ -449,9 +456,8 @@ void PlaybackPage::UpdateTimeline() {
     }
     if (_textMediaName != nullptr) {
         const int width = _mediaPlayer->Width();
-        _textMediaName->text = width > 0 ? ResolutionName(width, _mediaPlayer->Height(),
-                                                                   _mediaPlayer->FrameRate())
-                                         : "";
+        _textMediaName->text =
+            width > 0 ? ResolutionName(width, _mediaPlayer->Height(), _mediaPlayer->FrameRate()) : "";
     }
 
     const TimeRanges buffered = _mediaPlayer->BufferedRanges();
@@ -478,22 +484,20 @@ std::string PlaybackPage::TimeString(double seconds) {
     const double t = std::isfinite(seconds) ? seconds : 0;
     const auto hours = static_cast<long long>(std::floor(t / 3600));
     const auto minutes = static_cast<long long>(std::floor((t - static_cast<double>(hours) * 3600) / 60));
-    const auto rest = static_cast<long long>(
-        std::floor(t - static_cast<double>(hours) * 3600 - static_cast<double>(minutes) * 60));
+    const auto rest =
+        static_cast<long long>(std::floor(t - static_cast<double>(hours) * 3600 - static_cast<double>(minutes) * 60));
     if (hours == 0) return fmt::format("{:02}:{:02}", minutes, rest);
     return fmt::format("{}:{:02}:{:02}", hours, minutes, rest);
 }
 
 // ---- The state panel ----
 
-void PlaybackPage::OnGUI() {
-    const Window* own = window();
+void PlaybackControls::OnGUI() {
     if (!_showOptions || _mediaPlayer == nullptr || !_mediaPlayer->HasControl()) return;
-    if (own == nullptr || !own->IsOpen()) return;
     DrawStatePanel();
 }
 
-void PlaybackPage::DrawStatePanel() {
+void PlaybackControls::DrawStatePanel() {
     ImmediateGui& gui = ImmediateGui::Current();
     VideoPlayer& player = *_mediaPlayer;
     gui.SetScale(2, 2);
@@ -511,7 +515,8 @@ void PlaybackPage::DrawStatePanel() {
     gui.EndHorizontal();
 
     const TimeRanges buffered = player.BufferedRanges();
-    if (!buffered.Empty()) gui.Label("Buffered Range " + Number(buffered.Earliest()) + " - " + Number(buffered.Latest()));
+    if (!buffered.Empty())
+        gui.Label("Buffered Range " + Number(buffered.Earliest()) + " - " + Number(buffered.Latest()));
     const TimeRanges seekable = player.SeekableRanges();
     if (!seekable.Empty()) gui.Label("Seek Range " + Number(seekable.Earliest()) + " - " + Number(seekable.Latest()));
 

@@ -1,4 +1,4 @@
-#include "platform/media/MpvVideoPlayer.h"
+#include "platform/media/mpv/MpvVideoPlayer.h"
 
 #include <mpv/client.h>
 #include <mpv/render_gl.h>

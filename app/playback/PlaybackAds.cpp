@@ -1,5 +1,5 @@
-// The playback screen's interstitial ads: the schedule in playing time, the hand-over between the movie and the
-// ad, and the ads service's callbacks.
+#include "app/playback/PlaybackAds.h"
+
 #include <fmt/format.h>
 
 #include <functional>
@@ -13,24 +13,24 @@ using namespace Platform;
 
 namespace Flickvane::App {
 
-void PlaybackPage::UpdateAdSchedule() {
-    if (!_mediaPlayer->IsPlaying()) return;  // a paused or stopped movie does not advance the schedule
+void PlaybackAds::Update() {
+    if (!page_.controls._mediaPlayer->IsPlaying()) return;  // a paused or stopped movie does not advance the schedule
     timeSinceLastAd += Time::deltaTime() * Time::timeScale();
     const bool firstAdDue = timeSinceLastAd > firstAdTime && !checkedFirstAd && showFirstAd;
     const bool adDue = timeSinceLastAd > adFrequency;
-    if (!isPlayingMovie || !(firstAdDue || adDue)) return;
+    if (!page_.isPlayingMovie || !(firstAdDue || adDue)) return;
     checkedFirstAd = true;
     timeSinceLastAd = 0;
     if (interstitialReady) {
         const std::uint64_t sequence = ++adSequence_;
-        StartCoroutine([this, sequence] { return ShowAdSequence(sequence); });
+        page_.StartCoroutine([this, sequence] { return ShowAdSequence(sequence); });
     } else {
         timeSinceLastAd = -5;  // the next attempt comes five seconds later than a regular one
     }
 }
 
-Task<> PlaybackPage::ShowAdSequence(std::uint64_t sequence) {
-    _mediaPlayer->Pause();
+Task<> PlaybackAds::ShowAdSequence(std::uint64_t sequence) {
+    page_.controls._mediaPlayer->Pause();
     if (adWindow != nullptr) {
         adWindow->Open();
         const std::function<bool()> opened = [this, sequence] {
@@ -49,7 +49,7 @@ Task<> PlaybackPage::ShowAdSequence(std::uint64_t sequence) {
     AdsService::Show(InterstitialPlacement, this);
 }
 
-Task<> PlaybackPage::CloseAdWindow(std::uint64_t sequence) {
+Task<> PlaybackAds::CloseAdWindow(std::uint64_t sequence) {
     if (adWindow == nullptr) co_return;
     adWindow->Close();
     const std::function<bool()> closed = [this, sequence] {
@@ -58,7 +58,7 @@ Task<> PlaybackPage::CloseAdWindow(std::uint64_t sequence) {
     co_await WaitUntilAwaiter(&closed);
 }
 
-Task<> PlaybackPage::AfterAd(std::uint64_t sequence) {
+Task<> PlaybackAds::AfterAd(std::uint64_t sequence) {
     AdsService::Load(InterstitialPlacement, this);
     if (sequence != adSequence_) co_return;  // playback was left during the ad: there is nothing to resume
     timeSinceLastAd = 0;
@@ -67,50 +67,50 @@ Task<> PlaybackPage::AfterAd(std::uint64_t sequence) {
     if (sequence != adSequence_) co_return;
     co_await CloseAdWindow(sequence);
     if (sequence != adSequence_) co_return;
-    _mediaPlayer->Play();
+    page_.controls._mediaPlayer->Play();
 }
 
-Task<> PlaybackPage::RecoverFromFailedShow(std::uint64_t sequence) {
+Task<> PlaybackAds::RecoverFromFailedShow(std::uint64_t sequence) {
     AdsService::Load(InterstitialPlacement, this);
     if (sequence != adSequence_) co_return;
     co_await CloseAdWindow(sequence);
     if (sequence != adSequence_) co_return;
-    _mediaPlayer->Play();
+    page_.controls._mediaPlayer->Play();
 }
 
-void PlaybackPage::AbandonAdSequence() {
+void PlaybackAds::AbandonAdSequence() {
     ++adSequence_;
     if (adWindow != nullptr && adWindow->IsOpen()) adWindow->Close();
 }
 
-void PlaybackPage::OnAdsInitialized() { AdsService::Load(InterstitialPlacement, this); }
+void PlaybackAds::OnAdsInitialized() { AdsService::Load(InterstitialPlacement, this); }
 
-void PlaybackPage::OnAdsInitializationFailed(AdsInitializationError error, const std::string& message) {
+void PlaybackAds::OnAdsInitializationFailed(AdsInitializationError error, const std::string& message) {
     Log::Error(fmt::format("Ads initialization failed: {} - {}", ToString(error), message));
 }
 
-void PlaybackPage::OnAdLoaded(const std::string& placementId) {
+void PlaybackAds::OnAdLoaded(const std::string& placementId) {
     if (placementId == InterstitialPlacement) interstitialReady = true;
 }
 
-void PlaybackPage::OnAdLoadFailed(const std::string& placementId, AdsLoadError error, const std::string& message) {
+void PlaybackAds::OnAdLoadFailed(const std::string& placementId, AdsLoadError error, const std::string& message) {
     Log::Error("Could not load placement " + placementId + " " + ToString(error) + " " + message);
 }
 
-void PlaybackPage::OnAdShowFailed(const std::string& placementId, AdsShowError error, const std::string& message) {
+void PlaybackAds::OnAdShowFailed(const std::string& placementId, AdsShowError error, const std::string& message) {
     Log::Error("Could not show placement " + placementId + " " + ToString(error) + " " + message);
     // Without this the movie would stay paused under the ad window.
     const std::uint64_t sequence = shownSequence_;
-    StartCoroutine([this, sequence] { return RecoverFromFailedShow(sequence); });
+    page_.StartCoroutine([this, sequence] { return RecoverFromFailedShow(sequence); });
 }
 
-void PlaybackPage::OnAdShowStarted(const std::string&) { Log::Info("Ad started showing"); }
+void PlaybackAds::OnAdShowStarted(const std::string&) { Log::Info("Ad started showing"); }
 
-void PlaybackPage::OnAdShowClicked(const std::string&) { Log::Info("Ad clicked!"); }
+void PlaybackAds::OnAdShowClicked(const std::string&) { Log::Info("Ad clicked!"); }
 
-void PlaybackPage::OnAdShowCompleted(const std::string&, AdsShowCompletionState) {
+void PlaybackAds::OnAdShowCompleted(const std::string&, AdsShowCompletionState) {
     const std::uint64_t sequence = shownSequence_;
-    StartCoroutine([this, sequence] { return AfterAd(sequence); });
+    page_.StartCoroutine([this, sequence] { return AfterAd(sequence); });
 }
 
 }  // namespace Flickvane::App
