@@ -113,7 +113,7 @@ DesktopWindow::DesktopWindow(Options options) : sdl_(std::make_unique<Sdl>()) {
     sdl_->imgui = true;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the layout is the scene's, not a saved one
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // No keyboard navigation: space, m and the arrows belong to the app (a focused button would take space too).
     ImGui::StyleColorsDark();
     ApplyCatalogueStyle(ImGui::GetStyle());
     LoadFonts();
