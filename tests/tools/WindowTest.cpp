@@ -49,13 +49,23 @@ protected:
         const std::filesystem::path sample = std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue";
         for (const char* name : {"movies.json", "persons.json", "home.json"}) {
             std::string body = ReadFile(sample / name);
-            const std::string host = "https://img.flickvane.example";
-            for (auto at = body.find(host); at != std::string::npos; at = body.find(host, at)) {
-                body.replace(at, host.size(), server_.Url("/img"));
+            for (const auto& [host, path] : {std::pair{"https://img.flickvane.example", "/img"},
+                                             std::pair{"https://stream.flickvane.example", "/stream"}}) {
+                const std::string from = host;
+                for (auto at = body.find(from); at != std::string::npos; at = body.find(from, at)) {
+                    body.replace(at, from.size(), server_.Url(path));
+                }
             }
             server_.Serve(std::string("/cdn/") + name, body);
         }
         server_.RoutePrefix("GET", "/img/", {.body = PosterPng(), .contentType = "image/png"});
+        // Every movie plays the test stream (made by the first test that needs it).
+        server_.RoutePrefix("GET", "/stream/", {.dynamic = [this](const LoopbackServer::RecordedRequest& request) {
+                                const auto name = request.path.substr(request.path.rfind('/') + 1);
+                                const auto file = folder_ / "stream" / name;
+                                if (!std::filesystem::exists(file)) return LoopbackServer::Reply{.status = 404};
+                                return LoopbackServer::Reply{.body = ReadFile(file)};
+                            }});
         for (const char* name : {"MOVIES", "PERSONS", "HOME"}) {
             const std::string file = name == std::string("MOVIES")    ? "movies.json"
                                      : name == std::string("PERSONS") ? "persons.json"
@@ -147,6 +157,28 @@ TEST_F(WindowTest, HomeFrameShowsPosterRowsWithTheirTitles) {
         }
     }
     EXPECT_GT(light, 40) << "no title under the first poster";
+}
+
+TEST_F(WindowTest, AFilmPlaysInThePlaybackWindow) {
+    const std::string make =
+        std::string(FLICKVANE_SOURCE_DIR) + "/scripts/make-test-stream " + (folder_ / "stream").string();
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    environment_.Set("SDL_VIDEODRIVER", "offscreen");
+    const auto png = folder_ / "film.png";
+    const auto run = RunScript("wait-ready\ntap \"Fog Over Kestle Pier\"\nframes 5\ntap Play\nframes 120\nscreenshot " +
+                               png.string() + "\n");
+    ASSERT_EQ(run.exitCode, 0) << (run.err.empty() ? "" : run.err.back());
+    const std::string bytes = ReadFile(png);
+    Frame frame{Platform::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})};
+    // The test picture's colour bars fill the window: yellow, the one colour nothing else here is drawn in.
+    int yellow = 0;
+    for (int y = 0; y < frame.image.height; y += 2) {
+        for (int x = 0; x < frame.image.width; x += 2) {
+            const auto* p = frame.At(x, y);
+            if (p[0] > 200 && p[1] > 200 && p[2] < 80) ++yellow;
+        }
+    }
+    EXPECT_GT(yellow, frame.image.width * frame.image.height / 4 / 20) << "no video in the playback window";
 }
 
 TEST_F(WindowTest, ScreenshotNeedsTheWindow) {
