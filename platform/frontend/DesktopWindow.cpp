@@ -84,8 +84,17 @@ DesktopWindow::DesktopWindow(Options options) : sdl_(std::make_unique<Sdl>()) {
             "no display to open the window on (DISPLAY is not set): run with --headless, or set "
             "SDL_VIDEODRIVER=offscreen");
     }
+    if (driver == nullptr || *driver == '\0') {
+        // Only the displays the environment names: an unreachable one fails here instead of SDL trying the
+        // others (and printing their complaints).
+        std::string drivers;
+        if (EnvironmentSet("WAYLAND_DISPLAY")) drivers = "wayland";
+        if (EnvironmentSet("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw WindowUnavailable(std::string("the window cannot be opened: ") + SDL_GetError());
+        throw WindowUnavailable(std::string("no display to open the window on (") + SDL_GetError() +
+                                "): run with --headless");
     }
     if (!offscreenChosen && std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen") {
         throw WindowUnavailable("no display to open the window on: run with --headless");

@@ -190,11 +190,16 @@ TEST_F(WindowTest, ScreenshotNeedsTheWindow) {
 }
 
 TEST_F(WindowTest, WithoutADisplayItSaysSoInOneLine) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) environment_.Unset(name);
-    const auto run = RunProcess({FLICKVANE_EXECUTABLE, "--data-dir", (folder_ / "data").string(), "--frames", "5"});
-    EXPECT_EQ(run.exitCode, 2);
-    ASSERT_EQ(run.err.size(), 1u);
-    EXPECT_NE(run.err[0].find("no display"), std::string::npos) << run.err[0];
+    // No display named, and one named that nothing serves.
+    for (const char* display : {"", ":93"}) {
+        ScopedEnvironment environment;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) environment.Unset(name);
+        if (*display != '\0') environment.Set("DISPLAY", display);
+        const auto run = RunProcess({FLICKVANE_EXECUTABLE, "--data-dir", (folder_ / "data").string(), "--frames", "5"});
+        EXPECT_EQ(run.exitCode, 2) << display;
+        ASSERT_EQ(run.err.size(), 1u) << display;
+        EXPECT_EQ(run.err[0].rfind("flickvane: no display", 0), 0u) << run.err[0];
+    }
 }
 
 }  // namespace
