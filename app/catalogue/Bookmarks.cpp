@@ -1,12 +1,16 @@
 #include "app/catalogue/Bookmarks.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_set>
 
 #include "platform/engine/Application.h"
@@ -36,12 +40,28 @@ std::optional<Members> Parse(const std::string& text) {
     return members;
 }
 
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::filesystem::filesystem_error("Cannot read the bookmark file", path, std::make_error_code(std::errc::io_error));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The whole file, or the reason it could not be read (permission denied, a directory, an I/O error...).
+std::string ReadWhole(const std::filesystem::path& path, std::error_code& error) {
+    error.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error.assign(errno, std::generic_category());
+        return {};
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error.assign(errno, std::generic_category());
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 }  // namespace
@@ -60,9 +80,19 @@ void Bookmarks::Init() {
     const auto path = FilePath();
     json_.clear();
     entries_.clear();
+    fileUnread_ = false;
+    damagedPending_ = false;
     bool hasEntries = false;
-    if (std::filesystem::exists(path)) {
-        auto members = Parse(ReadWhole(path));
+    std::error_code error;
+    const bool exists = std::filesystem::exists(path, error);
+    std::string text;
+    if (!error && exists) text = ReadWhole(path, error);
+    if (error) {
+        fileUnread_ = true;
+        Platform::Log::Error("Could not read the bookmark file " + path.string() + ": " + error.message() +
+                             ". It is left as it is; bookmarks are kept in memory only.");
+    } else if (exists) {
+        auto members = Parse(text);
         if (members) {
             for (auto& [key, list] : *members) {
                 if (key == entriesKey && !hasEntries) {
@@ -77,14 +107,30 @@ void Bookmarks::Init() {
                 }
             }
         } else {
-            auto aside = path;
-            aside += ".bad";
-            std::filesystem::rename(path, aside);
-            Platform::Log::Error("The bookmark file could not be read; it was moved to " + aside.string());
+            damagedPending_ = !MoveDamagedFileAside(path);
         }
     }
     if (!hasEntries) json_.emplace_back(entriesKey, std::vector<std::string>{});
     Write();
+}
+
+bool Bookmarks::MoveDamagedFileAside(const std::filesystem::path& path) {
+    for (int n = 0; n < 1000; ++n) {
+        auto aside = path;
+        aside += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+        // RENAME_NOREPLACE: an earlier copy is never replaced, even by a concurrent run.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            Platform::Log::Error("The bookmark file " + path.string() + " was damaged; it was moved to " +
+                                 aside.string());
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        Platform::Log::Error("The bookmark file " + path.string() +
+                             " is damaged and could not be moved aside: " + std::generic_category().message(errno));
+        return false;
+    }
+    Platform::Log::Error("The bookmark file " + path.string() + " is damaged and every aside name is taken.");
+    return false;
 }
 
 void Bookmarks::Add(const std::string& id) {
@@ -104,12 +150,22 @@ bool Bookmarks::Has(const std::string& id) const {
     return std::find(entries_.begin(), entries_.end(), id) != entries_.end();
 }
 
-void Bookmarks::Write() const {
+void Bookmarks::Write() {
+    if (fileUnread_) return;  // what could not be read must not be replaced by what little we know
+    const auto path = FilePath();
+    if (damagedPending_) {
+        if (!MoveDamagedFileAside(path)) return;
+        damagedPending_ = false;
+    }
     nlohmann::ordered_json root = nlohmann::ordered_json::object();
     for (const auto& [key, list] : json_) root[key] = key == entriesKey ? entries_ : list;
-    const auto path = FilePath();
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-    Platform::WriteFileAtomically(path, root.dump());
+    try {
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+        Platform::WriteFileAtomically(path, root.dump());
+    } catch (const std::exception& error) {
+        // The list in memory keeps the change; the next change writes the whole list again.
+        Platform::Log::Error("Could not write the bookmark file " + path.string() + ": " + error.what());
+    }
 }
 
 }  // namespace Flickvane::App

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "app/catalogue/CatalogueJson.h"
 #include "app/catalogue/Extensions.h"
 #include "app/catalogue/ImageDownloader.h"
+#include "app/records/CatalogueJson.h"
 #include "platform/engine/Log.h"
 
 using namespace Platform;
@@ -22,14 +22,19 @@ ContentService::ContentService(std::string moviesFileUrl, std::string personsFil
       _homeFileUrl2(std::move(homeFileUrl2)) {}
 
 void ContentService::SetMovies(std::vector<Entity<Movie>> movies) {
-    std::vector<Entity<Movie>> published;
-    for (auto& movie : movies) {
-        if (movie.status == "Published") published.push_back(std::move(movie));
-    }
-    _movies = std::move(published);
+    // Filtered in place: a second list of the whole catalogue would double the memory at its peak.
+    std::erase_if(movies, [](const Entity<Movie>& movie) { return movie.status != "Published"; });
+    _movies = std::move(movies);
 }
 
 Task<bool> ContentService::Init(Step step) {
+    reader_ = std::make_unique<CatalogueReader>();
+    const bool loaded = co_await InitAll(std::move(step));
+    reader_.reset();
+    co_return loaded;
+}
+
+Task<bool> ContentService::InitAll(Step step) {
     try {
         // Each result is stored before it is tested: gcc 12 miscompiles a co_await inside an if condition.
         const bool persons = co_await InitPersons();
@@ -52,23 +57,24 @@ Task<bool> ContentService::Init(Step step) {
 
 Task<bool> ContentService::InitPersons() {
     return InitFile({"persons", _personsFileUrl, _personsFileUrl2, PersonsTimeLimit, false,
-                     [this](const std::string& text) {
-                         Persons = ReadPersons(text);
+                     [this](std::vector<std::uint8_t>& bytes, CatalogueReader& reader) {
+                         Persons = reader.ReadPersons(bytes);
                          return fmt::format("{} persons fetched", Persons.size());
                      }});
 }
 
 Task<bool> ContentService::InitMovies() {
     return InitFile({"movies", _moviesFileUrl, _moviesFileUrl2, MoviesTimeLimit, true,
-                     [this](const std::string& text) {
-                         SetMovies(ReadMovies(text));
+                     [this](std::vector<std::uint8_t>& bytes, CatalogueReader& reader) {
+                         SetMovies(reader.ReadMovies(bytes));
                          return fmt::format("{} movies fetched", _movies.size());
                      }});
 }
 
 Task<bool> ContentService::InitHome() {
-    return InitFile({"home", _homeFileUrl, _homeFileUrl2, HomeTimeLimit, false, [this](const std::string& text) {
-                         HomeMovieLists = ReadHomeLists(text);
+    return InitFile({"home", _homeFileUrl, _homeFileUrl2, HomeTimeLimit, false,
+                     [this](std::vector<std::uint8_t>& bytes, CatalogueReader& reader) {
+                         HomeMovieLists = reader.ReadHomeLists(bytes);
                          std::size_t total = 0;
                          for (const auto& list : HomeMovieLists) {
                              if (!list.movies) throw std::runtime_error("A home list has no movies list.");
@@ -81,18 +87,32 @@ Task<bool> ContentService::InitHome() {
 
 Task<bool> ContentService::InitFile(FileStep step) {
     Log::Info(fmt::format("Downloading {}", step.name));
+    // A step run on its own reads with a parser of its own.
+    std::unique_ptr<CatalogueReader> ownReader = reader_ ? nullptr : std::make_unique<CatalogueReader>();
+    CatalogueReader& reader = reader_ ? *reader_ : *ownReader;
     try {
-        auto [inTime, primary] = co_await Flickvane::App::Extensions::WithTimeout(DownloadTextFileAsync(step.primaryUrl), step.timeLimit);
+        // The options are named locals: gcc 12 may destroy a temporary of a co_await expression twice.
+        std::stop_source primaryStop;
+        DownloadOptions primaryOptions;
+        primaryOptions.cancellation = primaryStop.get_token();
+        auto [inTime, primary] = co_await Flickvane::App::Extensions::WithTimeout(
+            DownloadFile(step.primaryUrl, std::move(primaryOptions)), step.timeLimit);
         if (inTime && primary.first) {
             Log::Info(fmt::format("Downloaded {}", step.name));
-            Log::Info(step.store(primary.second));
+            Log::Info(step.store(*primary.second, reader));
+            // The race's loser (the time limit) keeps a reference to the body until it ends; the bytes go now.
+            std::vector<std::uint8_t>().swap(*primary.second);
             co_return true;
         }
-        // Failed or late: the late primary runs on and its answer is dropped.
-        auto backup = co_await DownloadTextFileAsync(step.backupUrl);
-        if (!backup.first) co_return false;
+        // Failed or late. A late primary is cancelled: its answer would be dropped anyway, and it would hold
+        // a connection and memory beside the backup.
+        primaryStop.request_stop();
+        DownloadOptions backupOptions;
+        backupOptions.idleTimeout = BackupIdleTimeout;
+        auto [ok, backup] = co_await DownloadFile(step.backupUrl, std::move(backupOptions));
+        if (!ok) co_return false;
         Log::Info(fmt::format("Downloaded {} from backup", step.name));
-        Log::Info(step.store(backup.second));
+        Log::Info(step.store(*backup, reader));
         co_return true;
     } catch (const std::exception& error) {
         if (step.exceptionAsEntry) {
@@ -102,6 +122,18 @@ Task<bool> ContentService::InitFile(FileStep step) {
         }
     }
     co_return false;
+}
+
+Task<std::pair<bool, ContentService::Body>> ContentService::DownloadFile(std::string url,
+                                                                         ImageDownloader::Options options) {
+    const std::stop_token cancellation = options.cancellation;
+    try {
+        auto bytes = co_await ImageDownloader::New().Download(url, std::move(options));
+        co_return std::pair<bool, Body>(true, std::make_shared<std::vector<std::uint8_t>>(std::move(bytes)));
+    } catch (const std::exception& error) {
+        if (!cancellation.stop_requested()) Log::Info(fmt::format("Error downloading {} {}", url, error.what()));
+    }
+    co_return std::pair<bool, Body>(false, nullptr);
 }
 
 Task<std::pair<bool, std::string>> ContentService::DownloadTextFileAsync(std::string filePath) {

@@ -14,25 +14,36 @@ ImageDownloader& ImageDownloader::New() {
     return object.AddComponent<ImageDownloader>();
 }
 
-Task<std::vector<std::uint8_t>> ImageDownloader::Download(std::string url) {
-    TaskCompletionSource<std::vector<std::uint8_t>> done;
+Task<std::vector<std::uint8_t>> ImageDownloader::Download(std::string url, Options options) {
+    // The body waits beside the completion, which signals only: a completion's value is copied when read.
+    TaskCompletionSource<> done;
+    auto body = std::make_shared<std::vector<std::uint8_t>>();
     Download(
-        std::move(url), [done](std::vector<std::uint8_t> bytes) { done.TrySetResult(std::move(bytes)); },
-        [done](std::exception_ptr error) { done.TrySetException(std::move(error)); });
-    return done.GetTask();
+        std::move(url),
+        [done, body](std::vector<std::uint8_t> bytes) {
+            *body = std::move(bytes);
+            done.TrySetResult();
+        },
+        [done](std::exception_ptr error) { done.TrySetException(std::move(error)); }, std::move(options));
+    co_await done.GetTask();
+    co_return std::move(*body);
 }
 
-void ImageDownloader::Download(std::string url, OnSuccess onSuccess, OnError onError) {
-    StartCoroutine([&] { return DownloadAsync(std::move(url), std::move(onSuccess), std::move(onError)); });
+void ImageDownloader::Download(std::string url, OnSuccess onSuccess, OnError onError, Options options) {
+    StartCoroutine(
+        [&] { return DownloadAsync(std::move(url), std::move(onSuccess), std::move(onError), std::move(options)); });
 }
 
-Task<> ImageDownloader::DownloadAsync(std::string url, OnSuccess onSuccess, OnError onError) {
+Task<> ImageDownloader::DownloadAsync(std::string url, OnSuccess onSuccess, OnError onError, Options options) {
     auto request = UrlDownload::Get(std::move(url));
+    request->SetMaxBodyBytes(MaxBodyBytes);
+    if (options.idleTimeout) request->SetIdleTimeout(*options.idleTimeout);
+    std::stop_callback abortOnStop(options.cancellation, [request] { request->Abort(); });
     co_await request->SendWebRequest();
     while (!request->IsDone()) co_await NextFrame();
     if (request->Error()) {
         if (onError) onError(std::make_exception_ptr(DownloadError(*request->Error())));
     } else if (onSuccess) {
-        onSuccess(request->Data());
+        onSuccess(request->TakeData());
     }
 }

@@ -2,10 +2,14 @@
 // catalogue files and the thumbnail images alike.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -18,20 +22,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Outside the class, so that it can be a default argument of the class's own members.
+struct DownloadOptions {
+    std::optional<std::chrono::seconds> idleTimeout{};  // a peer silent for this long fails the download
+    std::stop_token cancellation{};                     // a stop aborts the download ("Request aborted")
+};
+
 class ImageDownloader : public Platform::Behaviour {
 public:
     using OnSuccess = std::function<void(std::vector<std::uint8_t>)>;
     using OnError = std::function<void(std::exception_ptr)>;
+
+    // Catalogue files and pictures larger than this fail: a body that never ends must not exhaust memory.
+    static constexpr std::size_t MaxBodyBytes = std::size_t{256} << 20;
+
+    using Options = DownloadOptions;
 
     // A new downloader on a new object of the active scene that survives scene loads. Every call makes a new
     // object; nothing destroys them.
     static ImageDownloader& New();
 
     // The body bytes of `url`; fails with DownloadError when the download reports an error.
-    Platform::Task<std::vector<std::uint8_t>> Download(std::string url);
-    void Download(std::string url, OnSuccess onSuccess, OnError onError);
+    Platform::Task<std::vector<std::uint8_t>> Download(std::string url, Options options = {});
+    void Download(std::string url, OnSuccess onSuccess, OnError onError, Options options = {});
 
     // The download itself, as a routine for a behaviour to run: exactly one of the callbacks (either may be
-    // empty) is called.
-    static Platform::Task<> DownloadAsync(std::string url, OnSuccess onSuccess, OnError onError);
+    // empty) is called. The body is handed over, never copied.
+    static Platform::Task<> DownloadAsync(std::string url, OnSuccess onSuccess, OnError onError, Options options = {});
 };

@@ -41,32 +41,38 @@ void AppManager::Start() {
 
 Task<> AppManager::StartupSequence() {
     bool ready = false;
-    bool stepFailed = false;
+    // The step under way, so that a failure before the catalogue load says what failed.
+    const char* step = "the analytics service";
+    std::optional<std::string> stepFailure;
     try {
         Analytics::Initialize();
+        step = "the bookmark store";
         bookmarks().Init();
+        step = "the picture cache";
         thumbnailCache = std::make_shared<ThumbnailCache>(ThumbnailLimit);
         Picture::SetCache(thumbnailCache);
+        step = "the display settings";
         Application::SetTargetFrameRate(30);
         Screen::SetFullScreen(false);
         Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
+        step = "the catalogue loader";
         contentService = std::make_shared<ContentService>(Settings::MoviesUrl(), Settings::PersonsUrl(),
                                                           Settings::HomeUrl(), Settings::MoviesBackupUrl(),
                                                           Settings::PersonsBackupUrl(), Settings::HomeBackupUrl());
         StartCoroutine([this] { return ShowSlowConnectionPopup(); });
     } catch (const std::exception& error) {
-        // A step before the catalogue load failed: show the start-up failure rather than a frozen splash.
+        // Show the start-up failure rather than a frozen splash, and name the step, not the catalogue.
         Log::Exception(error);
-        stepFailed = true;
+        stepFailure = std::string("Could not start the application: ") + step + " failed";
     }
-    if (stepFailed) {
-        co_await ShowStartupFailure();
+    if (stepFailure) {
+        co_await ShowStartupFailure(*stepFailure);
         co_return;
     }
 
     ready = co_await contentService->Init([this](int step, int steps) { splash->SetProgress(step, steps); });
     if (!ready) {
-        co_await ShowStartupFailure();
+        co_await ShowStartupFailure("Could not get content data");
         co_return;
     }
 
@@ -79,9 +85,11 @@ Task<> AppManager::StartupSequence() {
     home->window()->Open();
 }
 
-Task<> AppManager::ShowStartupFailure() {
-    Log::Error("Could not get content data");
-    Analytics::NewErrorEvent(ErrorSeverity::Error, "Coult not get content data");
+Task<> AppManager::ShowStartupFailure(std::string what) {
+    Log::Error(what);
+    // The catalogue failure keeps its event text as the event's consumers know it.
+    Analytics::NewErrorEvent(ErrorSeverity::Error,
+                             what == "Could not get content data" ? "Coult not get content data" : what);
     AskPopup* popup = scene().FindObjectOfType<AskPopup>();
     if (popup == nullptr) {
         Log::Error("No ask popup in the scene");

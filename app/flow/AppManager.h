@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/catalogue/Bookmarks.h"
 #include "app/catalogue/ContentService.h"
@@ -94,7 +95,8 @@ private:
     std::optional<std::uint64_t> movieTileToken_, genreTileToken_;
 
     Platform::Task<> StartupSequence();
-    Platform::Task<> ShowStartupFailure();
+    // Logs `what` (the failed part), reports it and asks the user to quit or to write to support.
+    Platform::Task<> ShowStartupFailure(std::string what);
 };
 
 }  // namespace Flickvane::App

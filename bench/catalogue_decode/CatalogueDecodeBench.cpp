@@ -2,7 +2,7 @@
 // plain token-tree parse followed by the record conversion. Prints MB/s of each, their ratio and the heap the
 // decoded catalogue holds.
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -23,8 +23,7 @@ std::string Guid(std::mt19937& rng) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string id = "xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx";
     for (char& c : id)
-        if (c == 'x')
-            c = kHex[rng() % 16];
+        if (c == 'x') c = kHex[rng() % 16];
     return id;
 }
 
@@ -46,8 +45,7 @@ Entity<T> Item(std::mt19937& rng, const char* schema, const char* status) {
 
 std::vector<std::string> Pick(std::mt19937& rng, const std::vector<std::string>& from, int count) {
     std::vector<std::string> picked;
-    for (int i = 0; i < count; ++i)
-        picked.push_back(from[rng() % from.size()]);
+    for (int i = 0; i < count; ++i) picked.push_back(from[rng() % from.size()]);
     return picked;
 }
 
@@ -58,8 +56,8 @@ struct Catalogue {
 Catalogue Generate() {
     std::mt19937 rng(1931);
     const std::vector<std::string> genres{"Drama", "Comedy", "Film-Noir", "Western", "Sci-Fi", "Horror"};
-    const std::vector<std::string> words{"lighthouse", "inheritance", "train", "letter", "storm", "masquerade",
-                                         "frontier", "robot", "ghost", "jazz", "island", "detective"};
+    const std::vector<std::string> words{"lighthouse", "inheritance", "train", "letter", "storm",  "masquerade",
+                                         "frontier",   "robot",       "ghost", "jazz",   "island", "detective"};
     std::vector<Entity<Person>> persons;
     std::vector<std::string> personIds;
     for (int i = 0; i < kPersons; ++i) {
@@ -77,8 +75,10 @@ Catalogue Generate() {
         m.title = Iv<std::string>{"The Invented Picture No. " + std::to_string(i)};
         m.releaseYear = Iv<int32_t>{static_cast<int32_t>(1920 + rng() % 41)};
         m.genres = Iv<std::vector<std::string>>{Pick(rng, genres, 1 + static_cast<int>(rng() % 3))};
-        m.synopsis = Iv<std::string>{"In a fishing town, a retired magician inherits a house nobody will enter, "
-                                     "and the past refuses to stay buried. Story " + std::to_string(i) + "."};
+        m.synopsis = Iv<std::string>{
+            "In a fishing town, a retired magician inherits a house nobody will enter, "
+            "and the past refuses to stay buried. Story " +
+            std::to_string(i) + "."};
         m.directors = Iv<std::vector<std::string>>{Pick(rng, personIds, 1)};
         m.cast = Iv<std::vector<std::string>>{Pick(rng, personIds, 4)};
         m.keywords = Iv<std::vector<std::string>>{Pick(rng, words, 3)};
@@ -98,8 +98,7 @@ Catalogue Generate() {
         movies.push_back(std::move(item));
     }
     std::vector<Home::MovieList> home;
-    for (int row = 0; row < 12; ++row)
-        home.push_back({"Row " + std::to_string(row), Pick(rng, movieIds, 20)});
+    for (int row = 0; row < 12; ++row) home.push_back({"Row " + std::to_string(row), Pick(rng, movieIds, 20)});
     return {WriteMovies(movies), WritePersons(persons), WriteHomeLists(home)};
 }
 

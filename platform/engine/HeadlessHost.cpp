@@ -39,7 +39,11 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
 }
 
 HeadlessHost::~HeadlessHost() {
+    // Pending operations are reclaimed while the scene still stands, so that routines unwind against live
+    // objects; then once more for what the scene's destruction started.
+    loop_->dispatcher().Shutdown();
     scene_.reset();  // behaviours go before the loop whose dispatcher their routines wait on
+    loop_->dispatcher().Shutdown();
     loop_.reset();
     if (unsubscribeAnalytics_) unsubscribeAnalytics_();
 }
@@ -50,7 +54,8 @@ void HeadlessHost::RunOneFrame() {
     loop_->RunFrame();
     if (options_.afterFrame) options_.afterFrame();
     if (!options_.realTime) {
-        if (options_.pacingSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(options_.pacingSeconds));
+        if (options_.pacingSeconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(options_.pacingSeconds));
         return;
     }
     const int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;

@@ -19,6 +19,9 @@ struct HttpRequest {
     HttpHeaders headers;  // sent in this order; an empty value is sent as an empty header
     std::string body;
     std::optional<std::chrono::milliseconds> timeout;  // for the whole transfer
+    // Ends the transfer as timed out once less than a byte a second has arrived for this long (a peer that
+    // accepted the request and went silent); whole seconds, at least 1.
+    std::optional<std::chrono::seconds> idleTimeout;
 };
 
 struct HttpResponse {

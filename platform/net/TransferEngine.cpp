@@ -335,6 +335,10 @@ struct TransferEngine::Impl {
             // curl reads 0 as "no limit"; a limit that has already run out must still end the transfer.
             SetOption(easy, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(request.timeout->count())));
         }
+        if (request.idleTimeout) {
+            SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            SetOption(easy, CURLOPT_LOW_SPEED_TIME, std::max<long>(1, static_cast<long>(request.idleTimeout->count())));
+        }
 
         const bool sendsBody = !transfer.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
         if (method == "HEAD") {

@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <strings.h>
+
+#include <charconv>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "platform/net/NetRuntime.h"
 #include "platform/tasks/FrameDispatcher.h"
@@ -13,27 +17,49 @@ namespace Platform {
 // Gathers the download on the transfer thread and hands the outcome to the frame loop in one step.
 class UrlDownload::Receiver final : public TransferHandler {
 public:
-    explicit Receiver(std::shared_ptr<UrlDownload> download) : download_(std::move(download)) {}
+    Receiver(std::shared_ptr<UrlDownload> download, std::optional<std::size_t> maxBytes)
+        : download_(std::move(download)), maxBytes_(maxBytes) {}
 
-    void OnHead(ResponseHead head) override { head_ = std::move(head); }
+    void OnHead(ResponseHead head) override {
+        // A known length is reserved at once, so that a large body is never moved while it grows.
+        for (const auto& [name, value] : head.headers) {
+            if (name.size() != 14 || strncasecmp(name.c_str(), "Content-Length", 14) != 0) continue;
+            std::size_t length = 0;
+            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
+            if (parsed.ec == std::errc() && (!maxBytes_ || length <= *maxBytes_)) body_.reserve(length);
+        }
+        head_ = std::move(head);
+    }
 
     BodyAction OnBody(std::string_view chunk) override {
+        if (maxBytes_ && chunk.size() > *maxBytes_ - body_.size()) {
+            tooLarge_ = true;
+            std::vector<std::uint8_t>().swap(body_);
+            throw std::length_error("body over the limit");  // ends the transfer
+        }
         body_.insert(body_.end(), chunk.begin(), chunk.end());
         return BodyAction::Continue;
     }
 
     void OnDone(TransferResult result) override {
+        if (tooLarge_) {
+            result = {TransferOutcome::Failed,
+                      fmt::format("The response is larger than the limit of {} bytes.", *maxBytes_)};
+        }
         // When the loop has ended, nobody is left to read the outcome.
-        FrameDispatcher::PostIfRunning(download_->loop_, [download = download_, head = std::move(head_),
-                                                          body = std::move(body_), result = std::move(result)]() mutable {
-            download->Finish(std::move(head), std::move(body), std::move(result));
-        });
+        FrameDispatcher::PostIfRunning(download_->loop_,
+                                       [download = download_, head = std::move(head_), body = std::move(body_),
+                                        result = std::move(result)]() mutable {
+                                           download->Finish(std::move(head), std::move(body), std::move(result));
+                                       });
     }
 
 private:
     std::shared_ptr<UrlDownload> download_;
     std::optional<ResponseHead> head_;
     std::vector<std::uint8_t> body_;
+    std::optional<std::size_t> maxBytes_;
+    bool tooLarge_ = false;
 };
 
 std::shared_ptr<UrlDownload> UrlDownload::Get(std::string url) {
@@ -52,9 +78,18 @@ Task<> UrlDownload::SendWebRequest() {
     Task<> completed = completed_.GetTask();
     HttpRequest request;
     request.url = url_;
+    request.idleTimeout = idleTimeout_;
+    // A loop that shuts down first aborts the transfer and ends the download at once, so that nothing waits
+    // on it for ever, even while the transfer thread is held up (a name lookup is not interrupted).
+    stopHook_ = loop_->AddStopHook([weak = weak_from_this()] {
+        if (auto self = weak.lock()) {
+            self->Abort();
+            self->Finish(std::nullopt, {}, {TransferOutcome::Canceled, {}});
+        }
+    });
     try {
-        NetRuntime::Instance().Engine().Start(std::move(request), std::make_shared<Receiver>(shared_from_this()),
-                                              abort_.get_token());
+        NetRuntime::Instance().Engine().Start(
+            std::move(request), std::make_shared<Receiver>(shared_from_this(), maxBodyBytes_), abort_.get_token());
     } catch (const std::exception& error) {
         // Reported like any other failed download: on the frame loop, as an error text.
         loop_->Post([self = shared_from_this(), text = std::string(error.what())] {
@@ -67,6 +102,8 @@ Task<> UrlDownload::SendWebRequest() {
 void UrlDownload::Abort() { abort_.request_stop(); }
 
 void UrlDownload::Finish(std::optional<ResponseHead> head, std::vector<std::uint8_t> body, TransferResult result) {
+    if (done_) return;  // ended by the loop's shutdown; the transfer's own outcome came later
+    if (stopHook_) loop_->RemoveStopHook(*stopHook_);
     if (head) {
         responseCode_ = head->status;
         headers_ = std::move(head->headers);

@@ -2,6 +2,8 @@
 // loop's thread.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +32,11 @@ public:
 
     UrlDownload(Private, std::string url, FrameDispatcher& loop);
 
+    // Options, set before SendWebRequest. A body larger than `bytes` fails the download with a clear error
+    // as soon as it grows past the limit; a peer that sends nothing for `idle` fails it as timed out.
+    void SetMaxBodyBytes(std::size_t bytes) { maxBodyBytes_ = bytes; }
+    void SetIdleTimeout(std::chrono::seconds idle) { idleTimeout_ = idle; }
+
     // Begins the transfer; call once. The task completes on the frame loop, in the same posted step that
     // makes IsDone() true, once the download has finished, well or not. Download errors never throw; they
     // are read from Error().
@@ -45,6 +52,8 @@ public:
     // transport's text.
     const std::optional<std::string>& Error() const noexcept { return error_; }
     const std::vector<std::uint8_t>& Data() const noexcept { return data_; }  // empty on error
+    // Hands the body over without copying it; Data() is empty afterwards.
+    std::vector<std::uint8_t> TakeData() noexcept { return std::move(data_); }
     const HttpHeaders& ResponseHeaders() const noexcept { return headers_; }
     long ResponseCode() const noexcept { return responseCode_; }  // 0 when no answer came
 
@@ -63,6 +72,9 @@ private:
     long responseCode_ = 0;
     TaskCompletionSource<> completed_;
     std::stop_source abort_;
+    std::optional<std::size_t> maxBodyBytes_;
+    std::optional<std::chrono::seconds> idleTimeout_;
+    std::optional<std::uint64_t> stopHook_;
 };
 
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/tasks/FrameDispatcher.h"
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -78,6 +79,44 @@ void FrameDispatcher::AddEndOfFrameWaiter(Waiter waiter) {
 bool FrameDispatcher::HasPendingWork() const {
     std::lock_guard lock(mutex_);
     return !posted_.empty() || !frameWaiters_.empty() || !endOfFrameWaiters_.empty();
+}
+
+std::uint64_t FrameDispatcher::AddStopHook(std::function<void()> stop) {
+    std::lock_guard lock(mutex_);
+    stopHooks_.emplace_back(++lastStopHook_, std::move(stop));
+    return lastStopHook_;
+}
+
+void FrameDispatcher::RemoveStopHook(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(stopHooks_, [id](const auto& hook) { return hook.first == id; });
+}
+
+void FrameDispatcher::Shutdown(std::chrono::milliseconds maxWait) {
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    for (;;) {
+        std::vector<std::function<void()>> stops;
+        std::vector<Waiter> waiters;
+        bool posted = false;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& hook : stopHooks_) stops.push_back(hook.second);
+            waiters.swap(frameWaiters_);
+            waiters.insert(waiters.end(), std::make_move_iterator(endOfFrameWaiters_.begin()),
+                           std::make_move_iterator(endOfFrameWaiters_.end()));
+            endOfFrameWaiters_.clear();
+            posted = !posted_.empty();
+        }
+        if (stops.empty() && waiters.empty() && !posted) return;
+        for (auto& stop : stops) stop();
+        RunPosted();
+        for (auto& waiter : waiters) {
+            if (waiter.stopped != nullptr) *waiter.stopped = true;
+            Detail::ResumeNow(waiter.handle, std::move(waiter.owner));
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return;  // what is left stays suspended
+        if (waiters.empty() && !posted) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a stop's answer
+    }
 }
 
 void FrameDispatcher::Resume(Waiter& waiter) {

@@ -2,12 +2,14 @@
 // for the end of the frame, and work posted to the main thread from other threads.
 #pragma once
 
+#include <chrono>
 #include <coroutine>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/tasks/Task.h"
@@ -61,6 +63,17 @@ public:
 
     bool HasPendingWork() const;
 
+    // Any thread: `stop` is called when the loop shuts down while the operation is still pending; an
+    // operation that completes through a post to the loop registers one, and removes it once it is done.
+    std::uint64_t AddStopHook(std::function<void()> stop);
+    void RemoveStopHook(std::uint64_t id);
+
+    // Main thread, before the host tears the scene and the loop down: reclaims every pending operation, so
+    // that no coroutine frame is left suspended. Stop hooks run, posted completions are delivered, and every
+    // waiting routine is resumed with its wait throwing OperationCanceledException; round after round, since
+    // unwinding may start new waits, until nothing is pending or `maxWait` of real time has passed.
+    void Shutdown(std::chrono::milliseconds maxWait = std::chrono::milliseconds(5000));
+
 private:
     static void Resume(Waiter& waiter);
 
@@ -71,6 +84,8 @@ private:
     std::deque<std::function<void()>> posted_;
     std::vector<Waiter> frameWaiters_;
     std::vector<Waiter> endOfFrameWaiters_;
+    std::uint64_t lastStopHook_ = 0;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> stopHooks_;
 };
 
 namespace Detail {

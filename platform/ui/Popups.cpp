@@ -1,5 +1,7 @@
 #include "platform/ui/Popups.h"
 
+#include <utility>
+
 #include "platform/tasks/FrameDispatcher.h"
 
 namespace Platform {
@@ -9,6 +11,10 @@ Task<bool> AskPopup::Show(std::string header, std::string body, std::string posi
     current_ = Question{std::move(header), std::move(body), std::move(positive), std::move(negative)};
     answer_.emplace();
     return answer_->GetTask();
+}
+
+void AskPopup::OnDestroy() {
+    if (answer_) std::exchange(answer_, std::nullopt)->TrySetCanceled();
 }
 
 bool AskPopup::Answer(bool positive) {

@@ -24,6 +24,10 @@ public:
     // Answers the question on screen; false when none is shown.
     bool Answer(bool positive);
 
+protected:
+    // A question nobody can answer any more ends as cancelled, so that its asker does not wait for ever.
+    void OnDestroy() override;
+
 private:
     std::optional<Question> current_;
     std::optional<TaskCompletionSource<bool>> answer_;

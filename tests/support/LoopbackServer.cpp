@@ -88,7 +88,7 @@ struct LoopbackServer::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;  // a request arrived, or the server is stopping
     bool stopping = false;
-    std::map<std::pair<std::string, std::string>, Reply> routes;  // by method and path
+    std::map<std::pair<std::string, std::string>, Reply> routes;        // by method and path
     std::map<std::pair<std::string, std::string>, Reply> prefixRoutes;  // by method and path prefix
     std::vector<std::pair<std::string, std::filesystem::path>> folders;
     std::vector<RecordedRequest> requests;
@@ -186,7 +186,18 @@ struct LoopbackServer::State {
         }
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-        if (reply.contentType.empty()) {
+        if (reply.trickle.count() > 0) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            response.set_chunked_content_provider(
+                reply.contentType, [this, body, pause = reply.trickle](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    if (!Wait(pause)) return false;
+                    return sink.write(body->data() + offset, 1);
+                });
+        } else if (reply.contentType.empty()) {
             response.body = std::move(reply.body);
         } else {
             response.set_content(reply.body, reply.contentType.c_str());

@@ -35,8 +35,9 @@ public:
         std::string body{};
         std::string contentType = "application/octet-stream";  // empty: no Content-Type
         Headers headers{};
-        std::chrono::milliseconds delay{0};  // waited before answering; cut short when the server stops
-        bool silent = false;                 // accept the request, then never answer until the server stops
+        std::chrono::milliseconds delay{0};    // waited before answering; cut short when the server stops
+        bool silent = false;                   // accept the request, then never answer until the server stops
+        std::chrono::milliseconds trickle{0};  // when set, the body goes out chunked, one byte this far apart
         std::function<Reply(const RecordedRequest&)> dynamic{};  // when set, computes the reply for each request
     };
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue/CatalogueJson.h"
-#include "app/catalogue/Records.h"
+#include "app/records/CatalogueJson.h"
+#include "app/records/Records.h"
 
 namespace Fixtures {
 
 inline Flickvane::CMS::Entity<Flickvane::CMS::Movie> MovieItem(const std::string& id, const std::string& status,
-                                                                 const std::string& title) {
+                                                               const std::string& title) {
     Flickvane::CMS::Entity<Flickvane::CMS::Movie> item;
     item.id = id;
     item.status = status;
@@ -26,7 +26,8 @@ inline std::string MoviesJson(int count, std::vector<int> drafts = {}) {
     std::vector<Flickvane::CMS::Entity<Flickvane::CMS::Movie>> movies;
     for (int i = 0; i < count; ++i) {
         const bool draft = std::find(drafts.begin(), drafts.end(), i) != drafts.end();
-        movies.push_back(MovieItem("m" + std::to_string(i), draft ? "Draft" : "Published", "Movie " + std::to_string(i)));
+        movies.push_back(
+            MovieItem("m" + std::to_string(i), draft ? "Draft" : "Published", "Movie " + std::to_string(i)));
     }
     return Flickvane::CMS::WriteMovies(movies);
 }

@@ -1,7 +1,7 @@
 // Reading and writing of the catalogue files: exact written bytes, the null states, reading rules, refusal of
 // malformed text, and byte-for-byte round trips of the sample catalogue.
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,8 +45,8 @@ Entity<Movie> SmallMovie() {
     movie.directors = Iv<std::vector<std::string>>{std::vector<std::string>{"p1"}};
     movie.cast = Iv<std::vector<std::string>>{std::vector<std::string>{}};
     movie.movieUrl = Iv<std::string>{"https://stream.flickvane.example/m1/playlist.m3u8"};
-    movie.trivia = Iv<std::vector<ArrayElement<std::string>>>{
-        std::vector<ArrayElement<std::string>>{{"Shot in nine days."}, {}}};
+    movie.trivia =
+        Iv<std::vector<ArrayElement<std::string>>>{std::vector<ArrayElement<std::string>>{{"Shot in nine days."}, {}}};
     movie.userRating = Iv<float>{7.5f};
     movie.imdbLink = Iv<std::string>{""};
     movie.subtitlesFile = Iv<std::vector<std::string>>{std::vector<std::string>{}};
@@ -83,9 +83,9 @@ TEST(CatalogueWriter, WritesEveryMemberInRecordOrder) {
 
     Entity<Person> person;
     person.data.emplace().name = Iv<std::string>{"Orla Penhallow"};
-    EXPECT_EQ(WritePersons({person, Entity<Person>{}}),
-              std::string(R"([{"data":{"name":{"iv":"Orla Penhallow"}},)") + kNullMetadata + R"(},{"data":null,)" +
-                  kNullMetadata + "}]");
+    EXPECT_EQ(WritePersons({person, Entity<Person>{}}), std::string(R"([{"data":{"name":{"iv":"Orla Penhallow"}},)") +
+                                                            kNullMetadata + R"(},{"data":null,)" + kNullMetadata +
+                                                            "}]");
 
     const std::vector<Home::MovieList> rows{{"Featured", std::vector<std::string>{"a", "b"}}, {}};
     EXPECT_EQ(WriteHomeLists(rows), R"([{"title":"Featured","movies":["a","b"]},{"title":null,"movies":null}])");
@@ -146,8 +146,7 @@ TEST(CatalogueReader, ReadsNullListElements) {
     const auto& trivia = *movie.trivia->iv;
     ASSERT_EQ(trivia.size(), 4u);
     EXPECT_EQ(trivia[0].element, "x");
-    for (std::size_t i = 1; i < trivia.size(); ++i)
-        EXPECT_FALSE(trivia[i].element.has_value()) << i;
+    for (std::size_t i = 1; i < trivia.size(); ++i) EXPECT_FALSE(trivia[i].element.has_value()) << i;
 }
 
 TEST(CatalogueReader, HomeRows) {
@@ -187,9 +186,9 @@ TEST(CatalogueReader, IgnoresUnknownMembersAndOrder) {
     EXPECT_EQ(WritePersons(Json::parse(persons).get<std::vector<Entity<Person>>>()), expected);
 
     // Unknown members inside data, inside a wrapper and inside a trivia row; a key written with an escape.
-    const auto movies = ReadMovies(
-        R"([{"data":{"notes":{"iv":"drop me"},"t\u0069tle":{"iv":"Seven Rooms","de":"Sieben"},)"
-        R"("trivia":{"iv":[{"element":"Shot at night.","lang":"en"}]}}}])");
+    const auto movies =
+        ReadMovies(R"([{"data":{"notes":{"iv":"drop me"},"t\u0069tle":{"iv":"Seven Rooms","de":"Sieben"},)"
+                   R"("trivia":{"iv":[{"element":"Shot at night.","lang":"en"}]}}}])");
     const Movie& movie = *movies.at(0).data;
     EXPECT_EQ(movie.title->iv, "Seven Rooms");
     EXPECT_EQ(movie.trivia->iv->at(0).element, "Shot at night.");
@@ -202,7 +201,7 @@ TEST(CatalogueWriter, WritesRatingInShortestForm) {
         const char* text;
     };
     const Case cases[] = {
-        {7.5f, "7.5"}, {8.0f, "8"},       {7.3f, "7.3"},     {0.1f, "0.1"},
+        {7.5f, "7.5"},   {8.0f, "8"},       {7.3f, "7.3"},    {0.1f, "0.1"},
         {9.99f, "9.99"}, {-2.25f, "-2.25"}, {1e20f, "1e+20"}, {3.4028235e38f, "3.4028235e+38"},
     };
     for (const Case& c : cases) {
@@ -259,17 +258,29 @@ enum class File { Movies, Persons, Home };
 
 void ReadWith(File file, std::string_view text) {
     switch (file) {
-        case File::Movies: ReadMovies(text); return;
-        case File::Persons: ReadPersons(text); return;
-        case File::Home: ReadHomeLists(text); return;
+        case File::Movies:
+            ReadMovies(text);
+            return;
+        case File::Persons:
+            ReadPersons(text);
+            return;
+        case File::Home:
+            ReadHomeLists(text);
+            return;
     }
 }
 
 void ConvertWith(File file, const Json& tree) {
     switch (file) {
-        case File::Movies: tree.get<std::vector<Entity<Movie>>>(); return;
-        case File::Persons: tree.get<std::vector<Entity<Person>>>(); return;
-        case File::Home: tree.get<std::vector<Home::MovieList>>(); return;
+        case File::Movies:
+            tree.get<std::vector<Entity<Movie>>>();
+            return;
+        case File::Persons:
+            tree.get<std::vector<Entity<Person>>>();
+            return;
+        case File::Home:
+            tree.get<std::vector<Home::MovieList>>();
+            return;
     }
 }
 
@@ -278,7 +289,7 @@ TEST(CatalogueReader, RefusesMalformedText) {
         const char* name;
         File file;
         std::string text;
-        const char* message;  // part of the error message
+        const char* message;   // part of the error message
         bool wellFormedArray;  // also refused by the token-tree conversion
     };
     const std::string deep = "[{\"extra\":" + std::string(100000, '[') + std::string(100000, ']') + "}]";
@@ -295,13 +306,14 @@ TEST(CatalogueReader, RefusesMalformedText) {
         {"misspelt literal", File::Persons, R"([{"id":nul}])", "", false},
         {"invalid UTF-8 in a value", File::Persons, "[{\"id\":\"\xff\"}]", "UTF-8", false},
         {"invalid UTF-8 in an unknown member", File::Persons, "[{\"note\":\"\xc3(\"}]", "UTF-8", false},
+        {"raw control character in a value", File::Persons, "[{\"id\":\"a\x01b\"}]", "unescaped", false},
+        {"raw control character in a key", File::Persons, "[{\"i\x01d\":\"a\"}]", "unescaped", false},
         {"malformed unknown member", File::Movies, R"([{"extra":[1 2]}])", "malformed", false},
         {"bad escape in an unknown member", File::Movies, R"([{"extra":"\q"}])", "malformed", false},
         {"deep unknown member", File::Movies, deep, "", false},
         {"null item", File::Movies, "[null]", "[0]", true},
         {"title is a number", File::Movies, R"([{},{"data":{"title":{"iv":5}}}])", "[1].data.title.iv", true},
-        {"title without wrapper", File::Movies, R"([{"data":{"title":"A"}}])", "data.title: expected an object",
-         true},
+        {"title without wrapper", File::Movies, R"([{"data":{"title":"A"}}])", "data.title: expected an object", true},
         {"year as text", File::Movies, R"([{"data":{"releaseYear":{"iv":"1999"}}}])", "releaseYear.iv", true},
         {"year with a fraction", File::Movies, R"([{"data":{"releaseYear":{"iv":1999.5}}}])", "32 bits", true},
         {"year beyond 32 bits", File::Movies, R"([{"data":{"releaseYear":{"iv":3000000000}}}])", "32 bits", true},
@@ -381,11 +393,9 @@ TEST_F(SampleCatalogue, ReferencesResolve) {
     const auto home = ReadHomeLists(ReadFile(Path("home.json")));
 
     std::set<std::string> personIds, publishedIds;
-    for (const auto& person : persons)
-        personIds.insert(*person.id);
+    for (const auto& person : persons) personIds.insert(*person.id);
     for (const auto& movie : movies) {
-        if (movie.status == "Published")
-            publishedIds.insert(*movie.id);
+        if (movie.status == "Published") publishedIds.insert(*movie.id);
         for (const auto* people : {&movie.data->directors, &movie.data->cast})
             for (const auto& id : *(*people)->iv)
                 EXPECT_TRUE(personIds.count(id)) << *movie.id << " names an unknown person " << id;
@@ -395,8 +405,7 @@ TEST_F(SampleCatalogue, ReferencesResolve) {
     EXPECT_EQ(personIds.size(), persons.size());
     ASSERT_EQ(home.size(), 4u);
     for (const auto& row : home)
-        for (const auto& id : *row.movies)
-            EXPECT_TRUE(publishedIds.count(id)) << *row.title << " shows " << id;
+        for (const auto& id : *row.movies) EXPECT_TRUE(publishedIds.count(id)) << *row.title << " shows " << id;
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The catalogue loader against a real loopback server: primaries, time limits, backups and parse failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/catalogue/ContentService.h"
@@ -59,11 +64,10 @@ struct LoaderTest : ::testing::Test {
 TEST_F(LoaderTest, AllPrimariesInTime) {
     ServeAll("/cdn");
     ASSERT_TRUE(RunInit());
-    EXPECT_EQ(log->Texts(), (std::vector<std::string>{
-                                "Downloading persons", "Downloaded persons", "3 persons fetched",
-                                "Downloading movies", "Downloaded movies", "4 movies fetched",
-                                "Downloading home", "Downloaded home",
-                                "2 lists for home page found with a total of 5 movies"}));
+    EXPECT_EQ(log->Texts(), (std::vector<std::string>{"Downloading persons", "Downloaded persons", "3 persons fetched",
+                                                      "Downloading movies", "Downloaded movies", "4 movies fetched",
+                                                      "Downloading home", "Downloaded home",
+                                                      "2 lists for home page found with a total of 5 movies"}));
     EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_TRUE(service->Inited);
     EXPECT_EQ(service->Persons.size(), 3u);
@@ -181,4 +185,66 @@ TEST_F(LoaderTest, DownloaderReportsErrorsOnceAndEmptyBodiesAsEmptyBytes) {
     EXPECT_EQ(successes, 0);
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(empty.GetResult().empty());
+}
+
+namespace {
+
+// Open client connections of this process to `port` (the loopback server runs in-process too, so only the
+// far end is matched).
+int ConnectionsTo(int port) {
+    std::ifstream table("/proc/self/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    int count = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        const int remotePort = std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16);
+        if (remotePort == port && state == "01") ++count;  // 01: established
+    }
+    return count;
+}
+
+struct ShortBackupIdleTimeout {
+    std::chrono::seconds saved = std::exchange(ContentService::BackupIdleTimeout, std::chrono::seconds(1));
+    ~ShortBackupIdleTimeout() { ContentService::BackupIdleTimeout = saved; }
+};
+
+}  // namespace
+
+TEST_F(LoaderTest, ABackupThatSendsNothingFailsTheStepButASlowOneCompletes) {
+    ShortBackupIdleTimeout idle;
+    server.Route("GET", "/cdn/persons.json", Reply{.status = 500});
+    server.Route("GET", "/cms/persons.json", Reply{.silent = true});
+    Task<bool> dead = service->InitPersons();
+    ASSERT_TRUE(host.RunUntil([&] { return dead.IsCompleted(); }, 3000)) << "a silent backup must not wait forever";
+    EXPECT_FALSE(dead.GetResult());
+    const auto texts = log->Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+        return text.rfind("Error downloading " + server.Url("/cms/persons.json"), 0) == 0;
+    }));
+
+    // Slower than the idle limit in all, but never silent for that long.
+    server.Route("GET", "/cms/persons.json", Reply{.body = "[    ]", .trickle = std::chrono::milliseconds(300)});
+    Task<bool> slow = service->InitPersons();
+    ASSERT_TRUE(host.RunUntil([&] { return slow.IsCompleted(); }, 3000));
+    EXPECT_TRUE(slow.GetResult());
+    EXPECT_TRUE(log->Contains("Downloaded persons from backup"));
+}
+
+TEST_F(LoaderTest, ALatePrimaryIsCancelledWhenItsBackupStarts) {
+    LoopbackServer primary;
+    ContentService loader(primary.Url("/movies.json"), primary.Url("/persons.json"), primary.Url("/home.json"),
+                          server.Url("/cms/movies.json"), server.Url("/cms/persons.json"),
+                          server.Url("/cms/home.json"));
+    primary.Route("GET", "/persons.json", Reply{.silent = true});
+    server.Route("GET", "/cms/persons.json", Reply{.body = Fixtures::PersonsJson(2)});
+    Task<bool> persons = loader.InitPersons();
+    ASSERT_TRUE(host.RunUntil([&] { return persons.IsCompleted(); }, 500));
+    EXPECT_TRUE(persons.GetResult());
+    EXPECT_TRUE(host.RunUntil([&] { return ConnectionsTo(primary.Port()) == 0; }, 100))
+        << "the late primary still holds its connection";
+    EXPECT_FALSE(log->Contains("Error downloading " + primary.Url("/persons.json") + " Request aborted"))
+        << "a late primary logs nothing";
 }

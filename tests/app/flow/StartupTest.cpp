@@ -38,8 +38,8 @@ protected:
 struct StartupTest : ::testing::Test {
     LoopbackServer server;
     ScopedEnvironment environment;
-    std::filesystem::path dataFolder = std::filesystem::temp_directory_path() /
-                                       ("flickvane-startup-" + std::to_string(::getpid()));
+    std::filesystem::path dataFolder =
+        std::filesystem::temp_directory_path() / ("flickvane-startup-" + std::to_string(::getpid()));
     std::shared_ptr<RecordingLogSink> log = std::make_shared<RecordingLogSink>();
 
     StartupTest() {
@@ -52,7 +52,9 @@ struct StartupTest : ::testing::Test {
         std::filesystem::remove_all(dataFolder);
     }
 
-    void ServeSampleCatalogue() { server.ServeFolder("/cdn", std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue"); }
+    void ServeSampleCatalogue() {
+        server.ServeFolder("/cdn", std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue");
+    }
 
     HeadlessHost::Options Options(double frameSeconds = 1.0 / 30.0) const {
         HeadlessHost::Options options;
@@ -181,15 +183,20 @@ TEST_F(StartupTest, FailedLoadShowsTheErrorPopup) {
     }
 }
 
-TEST_F(StartupTest, BrokenDataFolderEndsInTheFailurePopupNotAFrozenSplash) {
+TEST_F(StartupTest, ABrokenDataFolderNeitherStopsTheStartNorPassesAsACatalogueFailure) {
     ServeSampleCatalogue();
     std::filesystem::create_directories(dataFolder.parent_path());
     std::ofstream(dataFolder) << "a file where the data folder should be";
     HeadlessHost host(Options());
     AppManager& app = BuildAppScene(host.scene());
-    ASSERT_TRUE(host.RunUntil([&] { return app.askPopup->current().has_value(); }, 100));
-    EXPECT_EQ(app.askPopup->current()->header, "Error");
+    ASSERT_TRUE(host.RunUntil([&] { return app.home->window()->status() == WindowStatus::Opened; }, 3000));
+    EXPECT_FALSE(app.askPopup->current().has_value());
+    EXPECT_FALSE(log->Contains("Could not get content data"));
     const auto entries = log->Entries();
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const LogEntry& e) { return e.kind == LogKind::Exception; }));
-    EXPECT_FALSE(log->Contains("Downloading persons"));
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
+        return e.kind == LogKind::Error &&
+               e.text.find((dataFolder / "bookmarks-zavuzod.txt").string()) != std::string::npos;
+    })) << "the error line names the bookmark file";
+    AppManager::bookmarks().Add("m1");
+    EXPECT_TRUE(AppManager::bookmarks().Has("m1")) << "the list works in memory";
 }

@@ -147,3 +147,50 @@ TEST_F(UrlDownloadTest, AbortEndsADownloadFromASilentPeerOnTheFrameLoop) {
 TEST_F(UrlDownloadTest, IsCreatedOnlyOnTheMainThread) {
     std::thread([] { EXPECT_THROW(UrlDownload::Get("http://127.0.0.1/"), std::logic_error); }).join();
 }
+
+TEST_F(UrlDownloadTest, ABodyOverItsLimitFailsWithAClearError) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool fails;
+    };
+    const std::string limitBody(64, 'x');
+    const Case cases[] = {
+        {"exactly the limit passes", Reply{.body = limitBody}, false},
+        {"one byte more fails", Reply{.body = limitBody + "x"}, true},
+        {"a far larger body fails", Reply{.body = std::string(4 << 20, 'x')}, true},
+        {"without a length, chunked", Reply{.body = limitBody + "xx", .trickle = 1ms}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Route("GET", "/body", c.reply);
+        auto download = UrlDownload::Get(server.Url("/body"));
+        download->SetMaxBodyBytes(64);
+        downloads.push_back(download->SendWebRequest());
+        ASSERT_TRUE(RunFramesUntil([&] { return download->IsDone(); }));
+        if (c.fails) {
+            EXPECT_EQ(download->Error(), "The response is larger than the limit of 64 bytes.");
+            EXPECT_TRUE(download->Data().empty());
+        } else {
+            EXPECT_FALSE(download->Error().has_value());
+            EXPECT_EQ(download->TakeData().size(), 64u);
+            EXPECT_TRUE(download->Data().empty()) << "the body was handed over, not copied";
+        }
+    }
+}
+
+TEST_F(UrlDownloadTest, AnIdlePeerFailsButASlowOneThatKeepsSendingCompletes) {
+    server.Route("GET", "/silent", Reply{.silent = true});
+    server.Route("GET", "/slow", Reply{.body = "abcdef", .trickle = 300ms});  // 1.8 s in all
+    auto silent = UrlDownload::Get(server.Url("/silent"));
+    auto slow = UrlDownload::Get(server.Url("/slow"));
+    for (auto* download : {&silent, &slow}) {
+        (*download)->SetIdleTimeout(1s);
+        downloads.push_back((*download)->SendWebRequest());
+    }
+    ASSERT_TRUE(RunFramesUntil([&] { return silent->IsDone() && slow->IsDone(); }));
+    ASSERT_TRUE(silent->Error().has_value());
+    EXPECT_NE(silent->Error()->find("too slow"), std::string::npos) << *silent->Error();
+    EXPECT_FALSE(slow->Error().has_value()) << *slow->Error();
+    EXPECT_EQ(slow->Data(), Bytes("abcdef"));
+}

@@ -1,6 +1,7 @@
 // The frame-loop awaitables driven by a dispatcher the way the frame loop drives it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,4 +125,43 @@ TEST(FrameAwaitables, RoutineStopsWhenItsOwnerIsDestroyed) {
     frames.Run(2);
     EXPECT_EQ(ticks, 2);
     EXPECT_TRUE(routine.IsCanceled());
+}
+
+namespace {
+struct SetOnDestruction {
+    bool* flag;
+    ~SetOnDestruction() { *flag = true; }
+};
+
+Task<> WaitForever(bool* unwound) {
+    SetOnDestruction guard{unwound};
+    for (;;) co_await NextFrame();
+}
+
+Task<> LoseARaceAndWaitForever(bool* unwound) {
+    SetOnDestruction guard{unwound};
+    (void)co_await WhenAny(Delay(10), Delay(1e9));  // the loser stays pending on the loop
+    for (;;) co_await EndOfFrame();
+}
+}  // namespace
+
+TEST(FrameAwaitables, ShutdownReclaimsEveryPendingWaitAndOperation) {
+    Frames frames;
+    bool waiterUnwound = false, racerUnwound = false, stopped = false;
+    Task<> waiter = WaitForever(&waiterUnwound);
+    Task<> racer = LoseARaceAndWaitForever(&racerUnwound);
+    frames.Run(2);
+    std::uint64_t hook = 0;
+    hook = frames.dispatcher.AddStopHook([&] {
+        stopped = true;
+        frames.dispatcher.Post([&] { frames.dispatcher.RemoveStopHook(hook); });  // done once its answer is in
+    });
+
+    frames.dispatcher.Shutdown();
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(waiterUnwound);
+    EXPECT_TRUE(racerUnwound);
+    EXPECT_TRUE(waiter.IsCanceled());
+    EXPECT_TRUE(racer.IsCanceled());
+    EXPECT_FALSE(frames.dispatcher.HasPendingWork());
 }

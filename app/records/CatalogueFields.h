@@ -2,7 +2,7 @@
 // conversions so that member names and order are stated once. Internal to the catalogue library.
 #pragma once
 
-#include "app/catalogue/Records.h"
+#include "app/records/Records.h"
 
 #include <cstddef>
 #include <string_view>

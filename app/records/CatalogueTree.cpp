@@ -1,9 +1,9 @@
 // Conversions of the catalogue records to and from nlohmann::ordered_json, with the same member tables and
 // reading rules as the fast reader, for the CMS tooling that receives replies as token trees.
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 
-#include "app/catalogue/CatalogueFields.h"
+#include "app/records/CatalogueFields.h"
 
 #include <charconv>
 #include <cmath>

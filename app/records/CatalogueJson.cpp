@@ -1,14 +1,15 @@
 // Fast readers of the catalogue files over simdjson's on-demand API. The structure is walked in document
 // order; a member the records do not name is walked too, so that malformed JSON anywhere is refused.
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 
-#include "app/catalogue/CatalogueFields.h"
+#include "app/records/CatalogueFields.h"
 
 #include <simdjson.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Flickvane::CMS {
@@ -26,9 +27,7 @@ struct ReadFailure {
     std::string what;
 };
 
-[[noreturn]] void Fail(std::string what) {
-    throw ReadFailure{{}, std::move(what)};
-}
+[[noreturn]] void Fail(std::string what) { throw ReadFailure{{}, std::move(what)}; }
 
 [[noreturn]] void FailJson(simdjson::error_code error) {
     Fail(std::string("malformed JSON (") + simdjson::error_message(error) + ")");
@@ -41,12 +40,18 @@ inline void Check(simdjson::error_code error) {
 
 const char* TypeName(od::json_type type) {
     switch (type) {
-        case od::json_type::array: return "an array";
-        case od::json_type::object: return "an object";
-        case od::json_type::number: return "a number";
-        case od::json_type::string: return "a string";
-        case od::json_type::boolean: return "a boolean";
-        case od::json_type::null: return "null";
+        case od::json_type::array:
+            return "an array";
+        case od::json_type::object:
+            return "an object";
+        case od::json_type::number:
+            return "a number";
+        case od::json_type::string:
+            return "a string";
+        case od::json_type::boolean:
+            return "a boolean";
+        case od::json_type::null:
+            return "null";
     }
     return "an unknown value";
 }
@@ -69,6 +74,37 @@ inline void ConsumeNull(od::value& v) {
 }
 
 void SkipValidated(od::value& v, int depth);
+
+// Reads a string value. One without escapes is taken straight from the input, where it already is its own
+// value (the parser's first pass has validated the UTF-8 and refused raw control characters), so that it is
+// not first written to the parser's string buffer; one with escapes is unescaped by the parser.
+void ReadString(od::value& v, std::string& out) {
+    const std::string_view token = v.raw_json_token();
+    const std::size_t end = token.rfind('"');
+    if (token.size() >= 2 && token.front() == '"' && end > 0) {
+        const std::string_view inner = token.substr(1, end - 1);
+        if (inner.find('\\') == std::string_view::npos) {
+            od::raw_json_string raw;
+            Check(v.get_raw_json_string().get(raw));
+            out.assign(inner);
+            return;
+        }
+    }
+    std::string_view text;
+    Check(v.get_string().get(text));
+    out.assign(text);
+}
+
+// A member's name, straight from the input when it has no escapes (as for strings above).
+std::string_view KeyOf(od::field& field) {
+    const char* start = field.key().raw();
+    const char* quote = static_cast<const char*>(std::memchr(start, '"', std::numeric_limits<std::size_t>::max() >> 1));
+    const std::string_view raw(start, static_cast<std::size_t>(quote - start));
+    if (raw.find('\\') == std::string_view::npos) return raw;
+    std::string_view key;
+    Check(field.unescaped_key().get(key));
+    return key;
+}
 
 void SkipObject(od::object& object, int depth) {
     for (auto result : object) {
@@ -116,7 +152,9 @@ void SkipValidated(od::value& v, int depth) {
             Check(v.get_bool().get(flag));
             return;
         }
-        case od::json_type::null: ConsumeNull(v); return;
+        case od::json_type::null:
+            ConsumeNull(v);
+            return;
     }
 }
 
@@ -182,8 +220,7 @@ struct RecordReader {
         for (auto result : object) {
             od::field field;
             Check(std::move(result).get(field));
-            std::string_view key;
-            Check(field.unescaped_key().get(key));
+            const std::string_view key = KeyOf(field);
             od::value value = field.value();
             std::size_t index = expected < kNames.size() && kNames[expected] == key ? expected : kNames.size();
             if (index == kNames.size()) {
@@ -241,9 +278,7 @@ void ReadPresent(od::value& v, od::json_type type, V& out) {
     if constexpr (std::is_same_v<V, std::string>) {
         if (type != od::json_type::string) [[unlikely]]
             FailType("a string", type);
-        std::string_view text;
-        Check(v.get_string().get(text));
-        out.assign(text);
+        ReadString(v, out);
     } else if constexpr (std::is_same_v<V, int32_t>) {
         if (type != od::json_type::number) [[unlikely]]
             FailType("an integer", type);
@@ -277,46 +312,82 @@ void ReadPresent(od::value& v, od::json_type type, V& out) {
 }
 
 template <class E>
-std::vector<E> ReadFile(std::string_view json) {
+std::vector<E> ReadFile(od::parser& parser, simdjson::padded_string_view json) {
     try {
-        // simdjson reads a little past the end of its input, so the text is copied into a padded buffer.
-        const simdjson::padded_string padded(json);
-        od::parser parser;
         od::document document;
-        if (auto error = parser.iterate(padded).get(document)) {
-            if (error == simdjson::EMPTY)
-                Fail("empty text");
+        if (auto error = parser.iterate(json).get(document)) {
+            if (error == simdjson::EMPTY) Fail("empty text");
             FailJson(error);
         }
         od::json_type type{};
         Check(document.type().get(type));
-        if (type != od::json_type::array)
-            FailType("an array at the top level", type);
+        if (type != od::json_type::array) FailType("an array at the top level", type);
         od::array array;
         Check(document.get_array().get(array));
         std::vector<E> result;
+        // Counting first (a quick walk over the structure) lets the records be built in place, without the
+        // moves and the doubled memory of a growing vector. A count that fails leaves the error to the read.
+        std::size_t count = 0;
+        if (!array.count_elements().get(count)) result.reserve(count);
+        document.rewind();
+        Check(document.get_array().get(array));
         ReadArray(array, result);
         const char* rest = nullptr;
-        if (!document.current_location().get(rest))
-            Fail("unexpected text after the top-level array");
+        if (!document.current_location().get(rest)) Fail("unexpected text after the top-level array");
         return result;
     } catch (ReadFailure& failure) {
         throw CatalogueFormatError(failure.path.empty() ? failure.what : failure.path + ": " + failure.what);
     }
 }
 
+template <class E>
+std::vector<E> ReadFile(std::string_view json) {
+    // simdjson reads a little past the end of its input, so the text is copied into a padded buffer.
+    const simdjson::padded_string padded(json);
+    od::parser parser;
+    return ReadFile<E>(parser, padded);
+}
+
+// Reads `bytes` in place: the reader's padding is appended for the parse (a reallocation only when the
+// buffer has no room left) and taken off again afterwards.
+template <class E>
+std::vector<E> ReadInPlace(od::parser& parser, std::vector<std::uint8_t>& bytes) {
+    const std::size_t length = bytes.size();
+    bytes.resize(length + simdjson::SIMDJSON_PADDING);
+    struct Unpad {
+        std::vector<std::uint8_t>& bytes;
+        std::size_t length;
+        ~Unpad() { bytes.resize(length); }
+    } unpad{bytes, length};
+    return ReadFile<E>(parser,
+                       simdjson::padded_string_view(reinterpret_cast<const char*>(bytes.data()), length, bytes.size()));
+}
+
 }  // namespace
 
-std::vector<Entity<Movie>> ReadMovies(std::string_view json) {
-    return ReadFile<Entity<Movie>>(json);
+std::vector<Entity<Movie>> ReadMovies(std::string_view json) { return ReadFile<Entity<Movie>>(json); }
+
+std::vector<Entity<Person>> ReadPersons(std::string_view json) { return ReadFile<Entity<Person>>(json); }
+
+std::vector<Home::MovieList> ReadHomeLists(std::string_view json) { return ReadFile<Home::MovieList>(json); }
+
+struct CatalogueReader::Parser {
+    od::parser parser;
+};
+
+CatalogueReader::CatalogueReader() : parser_(std::make_unique<Parser>()) {}
+CatalogueReader::~CatalogueReader() = default;
+
+std::vector<Entity<Movie>> CatalogueReader::ReadMovies(std::vector<std::uint8_t>& bytes) {
+    return ReadInPlace<Entity<Movie>>(parser_->parser, bytes);
 }
 
-std::vector<Entity<Person>> ReadPersons(std::string_view json) {
-    return ReadFile<Entity<Person>>(json);
+std::vector<Entity<Person>> CatalogueReader::ReadPersons(std::vector<std::uint8_t>& bytes) {
+    return ReadInPlace<Entity<Person>>(parser_->parser, bytes);
 }
 
-std::vector<Home::MovieList> ReadHomeLists(std::string_view json) {
-    return ReadFile<Home::MovieList>(json);
+std::vector<Home::MovieList> CatalogueReader::ReadHomeLists(std::vector<std::uint8_t>& bytes) {
+    return ReadInPlace<Home::MovieList>(parser_->parser, bytes);
 }
 
 }  // namespace Flickvane::CMS

@@ -1,9 +1,9 @@
 // Writer of the catalogue files' exact bytes. Written by hand rather than through a token tree so that the
 // rating's shortest single-precision form reaches the file unchanged.
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 
-#include "app/catalogue/CatalogueFields.h"
+#include "app/records/CatalogueFields.h"
 
 #include <simdjson.h>
 
