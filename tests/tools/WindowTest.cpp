@@ -184,8 +184,11 @@ TEST_F(WindowTest, AFilmPlaysInThePlaybackWindow) {
 TEST_F(WindowTest, ScreenshotNeedsTheWindow) {
     const auto run = RunScript("wait-ready\nscreenshot " + (folder_ / "x.png").string() + "\n", {"--headless"});
     EXPECT_EQ(run.exitCode, 2);
-    ASSERT_FALSE(run.err.empty());
-    EXPECT_NE(run.err.back().find("--headless"), std::string::npos) << run.err.back();
+    const bool said = std::any_of(run.err.begin(), run.err.end(), [](const std::string& line) {
+        return line.find("screenshot needs the window") != std::string::npos &&
+               line.find("--headless") != std::string::npos;
+    });
+    EXPECT_TRUE(said);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "x.png"));
 }
 
