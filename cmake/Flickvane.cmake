@@ -1,7 +1,14 @@
 # One library target per folder, with the project's warnings applied to our own code only.
 
+# Warnings stop the build only where asked (the presets and CI do): a compiler's false positive must not stop a
+# user's plain `cmake -DCMAKE_BUILD_TYPE=Release` build.
+option(FLICKVANE_WERROR "Treat compiler warnings in our own code as errors" OFF)
+
 function(flickvane_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(FLICKVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # flickvane_library(<name> [SOURCES ...] [DEPS ...])
@@ -29,9 +36,11 @@ function(flickvane_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   flickvane_warnings(${name})
   include(GoogleTest)
+  # The label names the executable, so that a preset can run one executable's tests (tsan runs two).
   if(ARG_ENVIRONMENT)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 ENVIRONMENT "${ARG_ENVIRONMENT}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${name}
+                         ENVIRONMENT "${ARG_ENVIRONMENT}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${name})
   endif()
 endfunction()

@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     auto errors = std::make_shared<ErrorCounter>();
     Platform::Log::AddSink(errors);
     Platform::SetUnobservedFailureHandler([](const std::string& what, std::exception_ptr error) {
-        Platform::Log::Error(what + " failed: " + Platform::Log::Describe(error));
+        Platform::Log::Error(what + " failed: " + Platform::Log::DescribeFailure(error));
     });
 
     Platform::HeadlessHost::Options options;

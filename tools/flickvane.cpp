@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
 
     Platform::Log::AddSink(std::make_shared<Platform::StderrLogSink>());
     Platform::SetUnobservedFailureHandler([](const std::string& what, std::exception_ptr error) {
-        Platform::Log::Error(what + " failed: " + Platform::Log::Describe(error));
+        Platform::Log::Error(what + " failed: " + Platform::Log::DescribeFailure(error));
     });
 
     Platform::HeadlessHost::Options options;

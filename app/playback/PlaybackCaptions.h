@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/catalogue/FileDownloader.h"
-#include "app/catalogue/Records.h"
+#include "app/records/Records.h"
 #include "platform/tasks/Task.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Widgets.h"

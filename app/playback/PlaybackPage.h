@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/catalogue/Records.h"
+#include "app/records/Records.h"
 #include "app/playback/PlaybackAds.h"
 #include "app/playback/PlaybackCaptions.h"
 #include "app/playback/PlaybackControls.h"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "app/catalogue/RecordValues.h"
+#include "app/records/RecordValues.h"
 #include "platform/text/CaseMapping.h"
 
 #if defined(__SSE2__)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/catalogue/ContentService.h"
-#include "app/catalogue/Records.h"
+#include "app/records/Records.h"
 #include "platform/ui/View.h"
 
 namespace Flickvane::App {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue/RecordValues.h"
-#include "app/catalogue/Records.h"
+#include "app/records/RecordValues.h"
+#include "app/records/Records.h"
 #include "platform/tasks/Event.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/View.h"

@@ -1,15 +1,19 @@
-// The content client's cost per request: 2,000 sequential QueryMovieContentAsync calls for one 50-item page
-// against a loopback server, beside a plain libcurl easy-handle loop fetching the same bytes over one reused
-// connection. Prints requests per second of each and their ratio, then the decode throughput of a 1,000-item
-// MovieContentResultDto page.
+// The content client's cost per sequential request against one loopback server and the same bytes: a plain
+// libcurl easy-handle loop over one reused connection, the same loop plus the same page decode, the shared
+// HttpClient alone (whole body, and at the headers with the body drained from its stream), and
+// QueryMovieContentAsync. Prints microseconds per request of each and the ratios, transport
+// and decode apart; then the decode throughput of a 1,000-item MovieContentResultDto page.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cms/content/FlickvaneZavuzodClient.h"
+#include "platform/json/FastRead.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -18,7 +22,11 @@ namespace {
 using namespace FlickvaneZavuzod;
 using Json = nlohmann::ordered_json;
 
-constexpr int Requests = 2000;
+// The variants take turns in short rounds, so that a change of machine load hits all of them alike; each
+// figure is the fastest of its rounds (load only ever slows a round down).
+constexpr int Rounds = 20;
+constexpr int PerRound = 100;
+constexpr int Requests = Rounds * PerRound;
 
 std::string Page(int items) {
     Json list = Json::array();
@@ -55,7 +63,8 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* target
     return size * count;
 }
 
-double RawCurlSeconds(const std::string& url, std::size_t expectedBytes) {
+// `decode`: each body is also read into the page, as the client does.
+double RawCurlSeconds(const std::string& url, std::size_t expectedBytes, bool decode, int count) {
     CURL* easy = curl_easy_init();
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -65,9 +74,14 @@ double RawCurlSeconds(const std::string& url, std::size_t expectedBytes) {
     curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < Requests; ++i) {
+    for (int i = 0; i < count; ++i) {
         body.clear();
         if (curl_easy_perform(easy) != CURLE_OK || body.size() != expectedBytes) std::abort();
+        if (decode) {
+            auto page = Platform::Contracts::FastFromJsonText<MovieContentResultDto>(body);
+            if (!page || page->Items.size() != 50) std::abort();
+            benchmark::DoNotOptimize(page);
+        }
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     curl_slist_free_all(headers);
@@ -76,9 +90,9 @@ double RawCurlSeconds(const std::string& url, std::size_t expectedBytes) {
 }
 
 // The shared HTTP client alone, same request, body left unread: what the transfer layer costs.
-double HttpClientSeconds(const std::string& url, std::size_t expectedBytes) {
+double HttpClientSeconds(const std::string& url, std::size_t expectedBytes, int count) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < Requests; ++i) {
+    for (int i = 0; i < count; ++i) {
         Platform::HttpRequest request;
         request.url = url;
         request.headers = {{"Accept", "application/json"}};
@@ -89,9 +103,32 @@ double HttpClientSeconds(const std::string& url, std::size_t expectedBytes) {
     return elapsed.count();
 }
 
-double ClientSeconds(FlickvaneZavuzodClient& client) {
+// The same through the send that completes at the headers, the body then drained from its stream, as the
+// content client reads it.
+Platform::Task<std::size_t> StreamedOnce(std::string url) {
+    Platform::HttpRequest request;
+    request.url = std::move(url);
+    request.headers = {{"Accept", "application/json"}};
+    Platform::Task<Platform::HttpStreamedResponse> sending =
+        Platform::HttpClient::Shared().SendHeadersAsync(std::move(request));
+    Platform::HttpStreamedResponse response = co_await sending;
+    Platform::Task<std::string> reading = response.body->ReadToEndAsync();
+    const std::string body = co_await reading;
+    co_return body.size();
+}
+
+double StreamedSeconds(const std::string& url, std::size_t expectedBytes, int count) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < Requests; ++i) {
+    for (int i = 0; i < count; ++i) {
+        if (Platform::SyncWait(StreamedOnce(url)) != expectedBytes) std::abort();
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+double ClientSeconds(FlickvaneZavuzodClient& client, int count) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
         const auto page = Platform::SyncWait(client.QueryMovieContentAsync({}, 50.0, {}, {}, {}, {}, {}));
         if (page.Items.size() != 50) std::abort();
     }
@@ -133,14 +170,31 @@ int main(int argc, char** argv) {
         client.SetBaseUrl(server.Url("/"));
         (void)Platform::SyncWait(client.QueryMovieContentAsync({}, 50.0, {}, {}, {}, {}, {}));  // warm connection
         const std::string url = server.Url("/api/content/flickvane/movie/?%24top=50");
-        const double raw = RawCurlSeconds(url, page.size());
-        const double transfer = HttpClientSeconds(url, page.size());
-        const double ours = ClientSeconds(client);
-        std::printf("%d sequential requests for one 50-item page (%.1f kB)\n", Requests, page.size() / 1e3);
-        std::printf("  plain libcurl easy loop : %8.0f requests/s\n", Requests / raw);
-        std::printf("  shared HttpClient alone : %8.0f requests/s\n", Requests / transfer);
-        std::printf("  QueryMovieContentAsync  : %8.0f requests/s\n", Requests / ours);
-        std::printf("  time per request, client / libcurl: %.2fx (goal: within 1.3x)\n", ours / raw);
+        std::vector<double> raws, rawDecodes, transfers, streams, clients;
+        for (int round = 0; round < Rounds; ++round) {
+            raws.push_back(RawCurlSeconds(url, page.size(), false, PerRound) * 1e6 / PerRound);
+            rawDecodes.push_back(RawCurlSeconds(url, page.size(), true, PerRound) * 1e6 / PerRound);
+            transfers.push_back(HttpClientSeconds(url, page.size(), PerRound) * 1e6 / PerRound);
+            streams.push_back(StreamedSeconds(url, page.size(), PerRound) * 1e6 / PerRound);
+            clients.push_back(ClientSeconds(client, PerRound) * 1e6 / PerRound);
+        }
+        const auto fastest = [](const std::vector<double>& values) {
+            return *std::min_element(values.begin(), values.end());
+        };
+        const double raw = fastest(raws), rawDecode = fastest(rawDecodes), transfer = fastest(transfers),
+                     streamed = fastest(streams), ours = fastest(clients);
+        std::printf("%d sequential requests for one 50-item page (%.1f kB) in %d rounds, microseconds per request\n",
+                    Requests, page.size() / 1e3, Rounds);
+        std::printf("  raw libcurl easy loop          : %8.1f\n", raw);
+        std::printf("  raw loop + the same decode     : %8.1f\n", rawDecode);
+        std::printf("  shared HttpClient alone        : %8.1f\n", transfer);
+        std::printf("  HttpClient at the headers + stream: %5.1f\n", streamed);
+        std::printf("  QueryMovieContentAsync         : %8.1f\n", ours);
+        std::printf("  client / (raw + decode)        : %8.2fx (goal: within 1.3x)\n", ours / rawDecode);
+        std::printf("  transport: HttpClient / raw    : %8.2fx\n", transfer / raw);
+        std::printf("  transport: streamed / raw      : %8.2fx\n", streamed / raw);
+        std::printf("  decode and the rest: (client - streamed) / (raw + decode - raw): %.2fx\n",
+                    (ours - streamed) / (rawDecode - raw));
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

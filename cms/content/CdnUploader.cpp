@@ -25,7 +25,7 @@ std::string StoragePath(const std::string& uploadedFileName) {
         const std::size_t slash = uploadedFileName.find('/', start);
         const std::string segment =
             uploadedFileName.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (segment == "." || segment == "..")
+        if (Platform::Text::IsDotSegment(segment))
             throw std::invalid_argument("The upload name \"" + uploadedFileName + "\" has a \".\" or \"..\" segment.");
         // An empty segment (an empty name, a leading "/", "a//b") would name a folder or another path.
         if (segment.empty())

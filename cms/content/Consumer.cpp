@@ -5,6 +5,7 @@
 #include "cms/content/FlickvaneClientX.h"
 #include "cms/content/Secrets.h"
 #include "platform/engine/Log.h"
+#include "platform/tasks/FrameDispatcher.h"
 #include "platform/tasks/ThreadSwitch.h"
 #include "settings/Settings.h"
 
@@ -28,8 +29,9 @@ Platform::Task<> Consumer::Run() {
     Platform::Task<FlickvaneZavuzod::MovieContentResultDto> querying =
         FlickvaneClientX::GetMoviesWithKeywordSubstring(*running, "wester");
     const FlickvaneZavuzod::MovieContentResultDto page = co_await querying;
-    // The reply completes on a worker thread; the log lines belong to the frame loop.
-    co_await Platform::SwitchToMainThread();
+    // The log lines belong to the frame loop; the query functions come back to it when called there.
+    const Platform::FrameDispatcher* loop = Platform::FrameDispatcher::Main();
+    if (loop == nullptr || !loop->IsMainThread()) co_await Platform::SwitchToMainThread();
     for (const auto& item : page.Items) {
         if (!item || !item->Data.Title || !item->Data.Title->count("iv"))
             throw std::runtime_error("A movie of the reply has no invariant title.");

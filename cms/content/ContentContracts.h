@@ -13,6 +13,7 @@
 namespace FlickvaneZavuzod {
 
 using Platform::DateTimeOffset;
+using Platform::Contracts::AsNumber;
 using Platform::Contracts::Field;
 using Platform::Contracts::Json;
 using Platform::Contracts::OrderedMap;
@@ -22,6 +23,7 @@ using Platform::Contracts::Presence;
 template <class V>
 using LanguageMap = std::optional<OrderedMap<V>>;
 
+// The content client's two enumerations travel as their numbers (their rows say AsNumber), never as names.
 enum class BulkUpdateContentType : int {
     Upsert = 0,
     ChangeStatus = 1,
@@ -179,22 +181,22 @@ struct ContentItemFields {
     }
 };
 
-#define FLICKVANE_ZAVUZOD_CONTENT_ITEM(Type, DataMember, Name)                      \
-    struct Type {                                                                   \
-        std::optional<std::string> Id;                                              \
-        DateTimeOffset Created;                                                     \
-        std::optional<std::string> CreatedBy;                                       \
-        DateTimeOffset LastModified;                                                \
-        std::optional<std::string> LastModifiedBy;                                  \
-        std::optional<std::string> NewStatus;                                       \
-        std::optional<std::string> Status;                                          \
-        std::optional<std::string> NewStatusColor;                                  \
-        std::optional<std::string> SchemaId;                                        \
-        std::optional<std::string> SchemaName;                                      \
-        std::optional<std::string> SchemaDisplayName;                               \
-        std::optional<std::string> StatusColor;                                     \
-        DataMember Data;                                                            \
-        static constexpr const char* FullName = Name;                               \
+#define FLICKVANE_ZAVUZOD_CONTENT_ITEM(Type, DataMember, Name)                               \
+    struct Type {                                                                            \
+        std::optional<std::string> Id;                                                       \
+        DateTimeOffset Created;                                                              \
+        std::optional<std::string> CreatedBy;                                                \
+        DateTimeOffset LastModified;                                                         \
+        std::optional<std::string> LastModifiedBy;                                           \
+        std::optional<std::string> NewStatus;                                                \
+        std::optional<std::string> Status;                                                   \
+        std::optional<std::string> NewStatusColor;                                           \
+        std::optional<std::string> SchemaId;                                                 \
+        std::optional<std::string> SchemaName;                                               \
+        std::optional<std::string> SchemaDisplayName;                                        \
+        std::optional<std::string> StatusColor;                                              \
+        DataMember Data;                                                                     \
+        static constexpr const char* FullName = Name;                                        \
         static constexpr auto Fields() { return ContentItemFields<DataMember, Type>::Of(); } \
     }
 
@@ -215,11 +217,11 @@ struct ContentResultFields {
     }
 };
 
-#define FLICKVANE_ZAVUZOD_RESULT_PAGE(Type, Item, Name)                                   \
-    struct Type {                                                                         \
-        double Total = 0;                                                                 \
-        std::vector<std::optional<Item>> Items;                                           \
-        static constexpr const char* FullName = Name;                                     \
+#define FLICKVANE_ZAVUZOD_RESULT_PAGE(Type, Item, Name)                                  \
+    struct Type {                                                                        \
+        double Total = 0;                                                                \
+        std::vector<std::optional<Item>> Items;                                          \
+        static constexpr const char* FullName = Name;                                    \
         static constexpr auto Fields() { return ContentResultFields<Item, Type>::Of(); } \
     }
 
@@ -279,7 +281,7 @@ struct SortNode {
     static constexpr const char* FullName = "FlickvaneZavuzod.SortNode";
     static constexpr auto Fields() {
         return std::tuple{Field{"path", &SortNode::Path, Presence::Always},
-                          Field{"order", &SortNode::Order, Presence::Always}};
+                          Field{"order", &SortNode::Order, Presence::Always, AsNumber{}}};
     }
 };
 
@@ -327,7 +329,7 @@ struct BulkUpdateContentsJobDto {
                           Field{"data", &D::Data, O},
                           Field{"status", &D::Status, O},
                           Field{"dueTime", &D::DueTime, O},
-                          Field{"type", &D::Type, N},
+                          Field{"type", &D::Type, N, AsNumber{}},
                           Field{"schema", &D::Schema, O},
                           Field{"patch", &D::Patch, N},
                           Field{"permanent", &D::Permanent, N},
@@ -361,9 +363,12 @@ struct ErrorDto {
     static constexpr auto Fields() {
         using D = ErrorDto;
         constexpr auto O = Presence::Optional;
-        return std::tuple{Field{"message", &D::Message, Presence::Always}, Field{"errorCode", &D::ErrorCode, O},
-                          Field{"traceId", &D::TraceId, O},                 Field{"type", &D::Type, O},
-                          Field{"details", &D::Details, O},                 Field{"statusCode", &D::StatusCode, Presence::Always}};
+        return std::tuple{Field{"message", &D::Message, Presence::Always},
+                          Field{"errorCode", &D::ErrorCode, O},
+                          Field{"traceId", &D::TraceId, O},
+                          Field{"type", &D::Type, O},
+                          Field{"details", &D::Details, O},
+                          Field{"statusCode", &D::StatusCode, Presence::Always}};
     }
 };
 
@@ -408,13 +413,23 @@ struct Codec<FlickvaneZavuzod::DataDto> {
             for (const auto& [key, member] : *value.StoredProperties()) object[key] = member;
         return object;
     }
-    static void Read(const Json& json, FlickvaneZavuzod::DataDto& value);
+    template <class V>
+    static void Read(const V& value, FlickvaneZavuzod::DataDto& out) {
+        if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
+        OrderedMap<Json> members;
+        value.ForEachUniqueMember(
+            [&](std::string_view key, const V& member) { members.emplace_back(std::string(key), member.ToTree()); });
+        out.SetAdditionalProperties(std::move(members));
+    }
 };
 
 template <>
 struct Codec<FlickvaneZavuzod::ContentData> {
     static Json Write(const FlickvaneZavuzod::ContentData&) { return Json::object(); }
-    static void Read(const Json& json, FlickvaneZavuzod::ContentData&);
+    template <class V>
+    static void Read(const V& value, FlickvaneZavuzod::ContentData&) {
+        if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
+    }
 };
 
 }  // namespace Platform::Contracts

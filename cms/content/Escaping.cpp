@@ -32,19 +32,6 @@ std::string EscapeODataLiteral(std::string_view value) {
     return out;
 }
 
-std::string PercentEncode(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte))
-            out += c;
-        else
-            AppendEscaped(out, byte);
-    }
-    return out;
-}
-
 std::string EscapeUriString(std::string_view uri) {
     static constexpr const char* kAllowed = ":/?#[]@!$&'()*+,;=%";
     std::string out;

@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/Encoding.h"
+
 namespace Flickvane::CMS {
 
 // The inside of an OData string literal: every "'" doubled, so caller text cannot close the literal.
 std::string EscapeODataLiteral(std::string_view value);
 
-// Every byte except the unreserved A-Z a-z 0-9 - . _ ~ as "%" and two upper-case hex digits: for a query value
-// or a path segment that must not add options, segments or fragments.
-std::string PercentEncode(std::string_view value);
+// Percent-encoding of a query value or a path segment (defined once, in platform/text).
+using Platform::Text::PercentEncode;
 
 // Escapes the text of a whole URI: bytes that may not stand in a URI (space, double quote, control and
 // non-ASCII bytes and the like) are percent-encoded; unreserved and reserved characters, and "%", stay.

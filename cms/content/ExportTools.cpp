@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/io/AtomicFile.h"

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "cms/content/Escaping.h"
+#include "platform/tasks/FrameDispatcher.h"
+#include "platform/tasks/ThreadSwitch.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -43,6 +45,24 @@ std::string Joined(const std::vector<std::string>& values, const std::string& be
     return text;
 }
 
+// The caller's context: the frame loop when the caller runs on its main thread, else none (the code then goes on
+// where the reply completed).
+class CallerContext {
+public:
+    CallerContext() {
+        Platform::FrameDispatcher* loop = Platform::FrameDispatcher::Main();
+        onMainThread_ = loop != nullptr && loop->IsMainThread();
+    }
+    // True when the code must move back to the main thread before it touches the caller's state.
+    bool MustReturn() const {
+        Platform::FrameDispatcher* loop = Platform::FrameDispatcher::Main();
+        return onMainThread_ && (loop == nullptr || !loop->IsMainThread());
+    }
+
+private:
+    bool onMainThread_ = false;
+};
+
 // The fetch of ids not cached yet, shared by the movie and person forms.
 template <class Page, class Item, class Query>
 Platform::Task<Page> CachedById(std::vector<Item>& cache, std::vector<std::string> ids, Query query) {
@@ -52,8 +72,11 @@ Platform::Task<Page> CachedById(std::vector<Item>& cache, std::vector<std::strin
     }
     Page page;
     if (!missing.empty()) {
+        const CallerContext caller;
         Platform::Task<Page> fetching = query(OData("$filter=" + Joined(missing, "id eq '", "'", " or ")));
         page = co_await fetching;
+        // The cache belongs to the caller's thread.
+        if (caller.MustReturn()) co_await Platform::SwitchToMainThread{};
         for (const auto& item : page.Items) {
             if (item) cache.push_back(*item);
         }
@@ -79,7 +102,9 @@ const std::string& PersonAt(const std::optional<MovieContentDto>& dto,
 }
 
 Platform::Task<MovieContentResultDto> Others(Platform::Task<MovieContentResultDto> fetching, std::string ownId) {
+    const CallerContext caller;
     MovieContentResultDto reply = co_await fetching;
+    if (caller.MustReturn()) co_await Platform::SwitchToMainThread{};
     MovieContentResultDto page;
     for (auto& item : reply.Items) {
         if (!item || item->Id != ownId) page.Items.push_back(std::move(item));
@@ -101,6 +126,19 @@ std::string FlickvaneClientX::Quoted(const std::string& callerText) {
     return text;
 }
 
+std::string FlickvaneClientX::FormQuoted(const std::string& callerText) {
+    std::string text;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t quote = callerText.find('\'', start);
+        text += Flickvane::CMS::UrlEncodeFormValue(std::string_view(callerText).substr(start, quote - start));
+        if (quote == std::string::npos) break;
+        text += "''";
+        start = quote + 1;
+    }
+    return text;
+}
+
 bool FlickvaneClientX::IsMovieCached(const std::string& id) { return FindCached(MovieCache(), id) != nullptr; }
 bool FlickvaneClientX::IsPersonCached(const std::string& id) { return FindCached(PersonCache(), id) != nullptr; }
 
@@ -115,7 +153,7 @@ std::optional<PersonContentDto> FlickvaneClientX::GetCachedPerson(const std::str
 }
 
 std::string FlickvaneClientX::GetAssetPath(const std::string& id) {
-    return Settings::CmsHost() + "/api/assets/flickvane/" + id;
+    return Settings::CmsHost() + "/api/assets/" + Settings::CmsApp() + "/" + id;
 }
 
 auto FlickvaneClientX::GetMoviesWithKeywordSubstring(Client& client, const std::string& substring) -> Task<Movies> {
@@ -151,15 +189,13 @@ auto FlickvaneClientX::GetMoviesWithAnyGenre(Client& client, const std::vector<s
     return client.QueryPostMovieContentAsync(OData("$filter=" + Joined(genres, "data/genres/iv eq '", "'", " or ")));
 }
 
-// The title functions form-encode the text, which leaves no "'" or "&" to escape.
+// The title functions form-encode the text; a "'" stays a "'", doubled, so that "Ocean's" still finds the title.
 auto FlickvaneClientX::GetMoviesWithTitleSubstring(Client& client, const std::string& substring) -> Task<Movies> {
-    return client.QueryPostMovieContentAsync(
-        OData("$filter=contains(data/title/iv, '" + Flickvane::CMS::UrlEncodeFormValue(substring) + "')"));
+    return client.QueryPostMovieContentAsync(OData("$filter=contains(data/title/iv, '" + FormQuoted(substring) + "')"));
 }
 
 auto FlickvaneClientX::GetMoviesWithTitle(Client& client, const std::string& substring) -> Task<Movies> {
-    return client.QueryPostMovieContentAsync(
-        OData("$filter=data/title/iv eq '" + Flickvane::CMS::UrlEncodeFormValue(substring) + "'"));
+    return client.QueryPostMovieContentAsync(OData("$filter=data/title/iv eq '" + FormQuoted(substring) + "'"));
 }
 
 auto FlickvaneClientX::GetMoviesWithSynopsisSubstring(Client& client, const std::string& substring) -> Task<Movies> {
@@ -171,9 +207,11 @@ auto FlickvaneClientX::GetPersonsWithNameSubstring(Client& client, const std::st
 }
 
 auto FlickvaneClientX::GetPersonStartingWith(Client& client, std::string startsWith) -> Task<Persons> {
+    const CallerContext caller;
     Task<Persons> fetching =
         client.QueryPostPersonContentAsync(OData("$filter=startswith(data/name/iv, '" + Quoted(startsWith) + "')"));
     Persons page = co_await fetching;
+    if (caller.MustReturn()) co_await Platform::SwitchToMainThread{};
     co_return page;
 }
 
@@ -199,14 +237,17 @@ auto FlickvaneClientX::GetMoviesWithScoreOver(Client& client, int year) -> Task<
 }
 
 auto FlickvaneClientX::GetMoviesFromYearJson(Client& client, int year) -> Task<std::string> {
+    const CallerContext caller;
     Task<Movies> fetching = GetMoviesFromYear(client, year);
     Movies page = co_await fetching;
+    if (caller.MustReturn()) co_await Platform::SwitchToMainThread{};
     co_return Platform::Contracts::ToJsonText(page);
 }
 
 auto FlickvaneClientX::GetMoviesById(Client& client, std::vector<std::string> ids) -> Task<Movies> {
-    return CachedById<Movies>(MovieCache(), std::move(ids),
-                              [&client](QueryDto query) { return client.QueryPostMovieContentAsync(std::move(query)); });
+    return CachedById<Movies>(MovieCache(), std::move(ids), [&client](QueryDto query) {
+        return client.QueryPostMovieContentAsync(std::move(query));
+    });
 }
 
 auto FlickvaneClientX::GetPersonsById(Client& client, std::vector<std::string> ids) -> Task<Persons> {

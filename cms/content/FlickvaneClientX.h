@@ -11,8 +11,9 @@
 
 // No instances: every function takes the client first. Caller text placed inside a quoted OData literal has
 // every "'" doubled, and "%", "&", "#" and "+" percent-encoded, so that it can neither close the literal nor add
-// query options to the OData text. The caches are plain lists for callers on one thread; the functions continue
-// on the thread that completed the client's reply.
+// query options to the OData text. The caches are plain lists for callers on one thread: a function called on
+// the frame loop's main thread continues there after the client's reply, so the caches are read and written on
+// that thread only.
 class FlickvaneClientX {
 public:
     using Client = FlickvaneZavuzod::FlickvaneZavuzodClient;
@@ -25,7 +26,7 @@ public:
     static bool IsPersonCached(const std::string& id);
     static std::optional<FlickvaneZavuzod::MovieContentDto> GetCachedMovie(const std::string& id);
     static std::optional<FlickvaneZavuzod::PersonContentDto> GetCachedPerson(const std::string& id);
-    // The CMS host + "/api/assets/flickvane/" + id, unescaped; sends nothing.
+    // The CMS host + "/api/assets/" + the CMS app + "/" + id, unescaped; sends nothing.
     static std::string GetAssetPath(const std::string& id);
 
     static Task<Movies> GetMoviesWithKeywordSubstring(Client& client, const std::string& substring);
@@ -64,4 +65,6 @@ public:
 
     // Caller text as the functions place it inside a quoted OData literal.
     static std::string Quoted(const std::string& callerText);
+    // Caller text as the title functions place it there: form-encoded, with every "'" kept and doubled.
+    static std::string FormQuoted(const std::string& callerText);
 };

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <exception>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +15,8 @@
 #include <vector>
 
 #include "cms/content/ContentContracts.h"
-#include "platform/json/FastRead.h"
+#include "platform/api/Engine.h"
+#include "platform/api/Operation.h"
 #include "platform/net/ApiHttpClient.h"
 #include "platform/net/ArgumentNullException.h"
 #include "platform/net/HttpMessages.h"
@@ -58,83 +58,31 @@ public:
     TResult Result;
 };
 
-// How the engine dispatches one status code.
-enum class StatusOutcome {
-    Success,  // the operation's success: typed (read the body) or bodiless, as the operation's result type says
-    Plain,    // a declared error: ApiException with the message and the body text ("" without content)
-};
+// Reads a contract from JSON text; null for the JSON literal null. Throws Platform::Contracts::JsonError when the
+// text does not parse or does not fit. Both are instantiated once per contract the operations read or send
+// (ContentCodecs.h), so that the operation sources do not compile the codecs.
+template <class T>
+std::optional<T> ReadContract(std::string_view text);
+template <class T>
+std::string WriteContract(const T& value);
 
-struct StatusCase {
-    int status = 0;
-    StatusOutcome outcome = StatusOutcome::Success;
-    const char* message = "";
-};
-
-// The success case first, then the declared errors; every other status is the unexpected-status error.
-class StatusTable {
-public:
-    StatusTable(std::initializer_list<StatusCase> cases);
-    const StatusCase* Find(int status) const;
-
-private:
-    std::array<StatusCase, 3> cases_{};
-    std::size_t count_ = 0;
-};
-
-// One operation's request as its description fills it: argument checks, JSON body, method, Accept, path pieces
-// (values escaped in place) and query pairs in declared order. The first failure is kept and faults the task
-// when the engine runs, so that nothing is sent.
-class ContentRequest {
-public:
-    explicit ContentRequest(const char* method) : method_(method) {}
-
+// The formatter, required-argument error and body writer the engine applies to this client's values.
+struct ContentPolicy {
     template <class T>
-    ContentRequest& Required(const char* name, const std::optional<T>& value) {
-        if (!value) Fail(name);
-        return *this;
+    static std::string Format(const T& value);
+    static std::exception_ptr MissingArgument(std::string_view parameter) {
+        return std::make_exception_ptr(Platform::ArgumentNullException(std::string(parameter)));
     }
     template <class T>
-    ContentRequest& Json(const std::optional<T>& body) {
-        if (!error_ && body) {
-            try {
-                body_ = Platform::Contracts::ToJsonText(*body);
-            } catch (...) {
-                error_ = std::current_exception();
-            }
-        }
-        return *this;
+    static std::string ToJson(const T& body) {
+        return WriteContract(body);
     }
-    ContentRequest& AcceptJson() {
-        acceptJson_ = true;
-        return *this;
-    }
-    ContentRequest& Literal(std::string_view piece) {
-        path_ += piece;
-        return *this;
-    }
-    // A formatted path value; "." and ".." are refused, since they would step out of the item's path.
-    ContentRequest& PathValue(const std::string& formatted);
-    // Opens the query string; the Query pairs that have a value follow, in call order.
-    ContentRequest& QueryString();
-    ContentRequest& Query(std::string_view name, const std::optional<std::string>& formatted);
-
-    const char* Method() const { return method_; }
-    // The path and query text, without the trailing "&" or a bare "?".
-    std::string Target() const;
-    const std::optional<std::string>& Body() const { return body_; }
-    bool AcceptsJson() const { return acceptJson_; }
-    const std::exception_ptr& Error() const { return error_; }
-
-private:
-    void Fail(const char* parameter);
-
-    const char* method_;
-    std::string path_;
-    std::optional<std::string> body_;
-    bool acceptJson_ = false;
-    bool queryOpen_ = false;
-    std::exception_ptr error_;
 };
+
+// The forwarders of obsolete operations call them on purpose; nothing else is silenced.
+#define FLICKVANE_CONTENT_FORWARDING_BEGIN \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wdeprecated-declarations\"")
+#define FLICKVANE_CONTENT_FORWARDING_END _Pragma("GCC diagnostic pop")
 
 class FlickvaneZavuzodClient {
 public:
@@ -155,94 +103,255 @@ public:
         std::string Text;
     };
 
+    // Every operation is a pair: the form without a token forwards to the overridable form with one, which does
+    // all the work; every failure, argument errors included, faults the returned task.
     // --- schema "home" ---
-    virtual Task<HomeContentResultDto> QueryHomeContentAsync(std::optional<std::string> search, std::optional<double> top,
-                                                std::optional<double> skip, std::optional<std::string> orderby,
-                                                std::optional<std::string> filter, std::optional<std::string> q,
-                                                std::optional<std::string> ids, std::stop_token cancellationToken = {});
+    Task<HomeContentResultDto> QueryHomeContentAsync(std::optional<std::string> search, std::optional<double> top,
+                                                     std::optional<double> skip, std::optional<std::string> orderby,
+                                                     std::optional<std::string> filter, std::optional<std::string> q,
+                                                     std::optional<std::string> ids) {
+        return QueryHomeContentAsync(std::move(search), std::move(top), std::move(skip), std::move(orderby),
+                                     std::move(filter), std::move(q), std::move(ids), std::stop_token());
+    }
+    virtual Task<HomeContentResultDto> QueryHomeContentAsync(
+        std::optional<std::string> search, std::optional<double> top, std::optional<double> skip,
+        std::optional<std::string> orderby, std::optional<std::string> filter, std::optional<std::string> q,
+        std::optional<std::string> ids, std::stop_token cancellationToken);
+    Task<HomeContentDto> CreateHomeContentAsync(std::optional<bool> publish, std::optional<std::string> id,
+                                                std::optional<HomeDataDto> data) {
+        return CreateHomeContentAsync(std::move(publish), std::move(id), std::move(data), std::stop_token());
+    }
     virtual Task<HomeContentDto> CreateHomeContentAsync(std::optional<bool> publish, std::optional<std::string> id,
-                                              std::optional<HomeDataDto> data, std::stop_token cancellationToken = {});
+                                                        std::optional<HomeDataDto> data,
+                                                        std::stop_token cancellationToken);
+    Task<HomeContentResultDto> QueryPostHomeContentAsync(std::optional<QueryDto> query) {
+        return QueryPostHomeContentAsync(std::move(query), std::stop_token());
+    }
     virtual Task<HomeContentResultDto> QueryPostHomeContentAsync(std::optional<QueryDto> query,
-                                                    std::stop_token cancellationToken = {});
+                                                                 std::stop_token cancellationToken);
+    Task<HomeContentDto> GetHomeContentAsync(std::optional<double> version, std::optional<std::string> id) {
+        return GetHomeContentAsync(std::move(version), std::move(id), std::stop_token());
+    }
     virtual Task<HomeContentDto> GetHomeContentAsync(std::optional<double> version, std::optional<std::string> id,
-                                           std::stop_token cancellationToken = {});
+                                                     std::stop_token cancellationToken);
+    Task<HomeContentDto> UpsertHomeContentAsync(std::optional<bool> patch, std::optional<bool> publish,
+                                                std::optional<std::string> id, std::optional<HomeDataDto> data) {
+        return UpsertHomeContentAsync(std::move(patch), std::move(publish), std::move(id), std::move(data),
+                                      std::stop_token());
+    }
     virtual Task<HomeContentDto> UpsertHomeContentAsync(std::optional<bool> patch, std::optional<bool> publish,
-                                              std::optional<std::string> id, std::optional<HomeDataDto> data,
-                                              std::stop_token cancellationToken = {});
+                                                        std::optional<std::string> id, std::optional<HomeDataDto> data,
+                                                        std::stop_token cancellationToken);
+    Task<HomeContentDto> UpdateHomeContentAsync(std::optional<std::string> id, std::optional<HomeDataDto> data) {
+        return UpdateHomeContentAsync(std::move(id), std::move(data), std::stop_token());
+    }
     virtual Task<HomeContentDto> UpdateHomeContentAsync(std::optional<std::string> id, std::optional<HomeDataDto> data,
-                                              std::stop_token cancellationToken = {});
+                                                        std::stop_token cancellationToken);
+    Task<HomeContentDto> PatchHomeContentAsync(std::optional<std::string> id, std::optional<HomeDataDto> data) {
+        return PatchHomeContentAsync(std::move(id), std::move(data), std::stop_token());
+    }
     virtual Task<HomeContentDto> PatchHomeContentAsync(std::optional<std::string> id, std::optional<HomeDataDto> data,
-                                             std::stop_token cancellationToken = {});
+                                                       std::stop_token cancellationToken);
+    Task<> DeleteHomeContentAsync(std::optional<bool> permanent, std::optional<std::string> id) {
+        return DeleteHomeContentAsync(std::move(permanent), std::move(id), std::stop_token());
+    }
     virtual Task<> DeleteHomeContentAsync(std::optional<bool> permanent, std::optional<std::string> id,
-                                           std::stop_token cancellationToken = {});
+                                          std::stop_token cancellationToken);
+    FLICKVANE_CONTENT_FORWARDING_BEGIN
+    [[deprecated]] Task<HomeDataDto> GetVersionedHomeContentAsync(double version, std::optional<std::string> id) {
+        return GetVersionedHomeContentAsync(std::move(version), std::move(id), std::stop_token());
+    }
+    FLICKVANE_CONTENT_FORWARDING_END
     [[deprecated]] virtual Task<HomeDataDto> GetVersionedHomeContentAsync(double version, std::optional<std::string> id,
-                                                                    std::stop_token cancellationToken = {});
-    virtual Task<> ValidateHomeContentAsync(std::optional<std::string> id, std::stop_token cancellationToken = {});
+                                                                          std::stop_token cancellationToken);
+    Task<> ValidateHomeContentAsync(std::optional<std::string> id) {
+        return ValidateHomeContentAsync(std::move(id), std::stop_token());
+    }
+    virtual Task<> ValidateHomeContentAsync(std::optional<std::string> id, std::stop_token cancellationToken);
+    Task<BulkResultDto> BulkHomeContentAsync(std::optional<BulkUpdateContentsDto> request) {
+        return BulkHomeContentAsync(std::move(request), std::stop_token());
+    }
     virtual Task<BulkResultDto> BulkHomeContentAsync(std::optional<BulkUpdateContentsDto> request,
-                                                     std::stop_token cancellationToken = {});
-    virtual Task<HomeContentDto> ChangeHomeContentAsync(std::optional<std::string> id, std::optional<ChangeStatusDto> request,
-                                              std::stop_token cancellationToken = {});
-
+                                                     std::stop_token cancellationToken);
+    Task<HomeContentDto> ChangeHomeContentAsync(std::optional<std::string> id, std::optional<ChangeStatusDto> request) {
+        return ChangeHomeContentAsync(std::move(id), std::move(request), std::stop_token());
+    }
+    virtual Task<HomeContentDto> ChangeHomeContentAsync(std::optional<std::string> id,
+                                                        std::optional<ChangeStatusDto> request,
+                                                        std::stop_token cancellationToken);
     // --- schema "movie" ---
-    virtual Task<MovieContentResultDto> QueryMovieContentAsync(std::optional<std::string> search, std::optional<double> top,
-                                                std::optional<double> skip, std::optional<std::string> orderby,
-                                                std::optional<std::string> filter, std::optional<std::string> q,
-                                                std::optional<std::string> ids, std::stop_token cancellationToken = {});
+    Task<MovieContentResultDto> QueryMovieContentAsync(std::optional<std::string> search, std::optional<double> top,
+                                                       std::optional<double> skip, std::optional<std::string> orderby,
+                                                       std::optional<std::string> filter, std::optional<std::string> q,
+                                                       std::optional<std::string> ids) {
+        return QueryMovieContentAsync(std::move(search), std::move(top), std::move(skip), std::move(orderby),
+                                      std::move(filter), std::move(q), std::move(ids), std::stop_token());
+    }
+    virtual Task<MovieContentResultDto> QueryMovieContentAsync(
+        std::optional<std::string> search, std::optional<double> top, std::optional<double> skip,
+        std::optional<std::string> orderby, std::optional<std::string> filter, std::optional<std::string> q,
+        std::optional<std::string> ids, std::stop_token cancellationToken);
+    Task<MovieContentDto> CreateMovieContentAsync(std::optional<bool> publish, std::optional<std::string> id,
+                                                  std::optional<MovieDataDto> data) {
+        return CreateMovieContentAsync(std::move(publish), std::move(id), std::move(data), std::stop_token());
+    }
     virtual Task<MovieContentDto> CreateMovieContentAsync(std::optional<bool> publish, std::optional<std::string> id,
-                                              std::optional<MovieDataDto> data, std::stop_token cancellationToken = {});
+                                                          std::optional<MovieDataDto> data,
+                                                          std::stop_token cancellationToken);
+    Task<MovieContentResultDto> QueryPostMovieContentAsync(std::optional<QueryDto> query) {
+        return QueryPostMovieContentAsync(std::move(query), std::stop_token());
+    }
     virtual Task<MovieContentResultDto> QueryPostMovieContentAsync(std::optional<QueryDto> query,
-                                                    std::stop_token cancellationToken = {});
+                                                                   std::stop_token cancellationToken);
+    Task<MovieContentDto> GetMovieContentAsync(std::optional<double> version, std::optional<std::string> id) {
+        return GetMovieContentAsync(std::move(version), std::move(id), std::stop_token());
+    }
     virtual Task<MovieContentDto> GetMovieContentAsync(std::optional<double> version, std::optional<std::string> id,
-                                           std::stop_token cancellationToken = {});
+                                                       std::stop_token cancellationToken);
+    Task<MovieContentDto> UpsertMovieContentAsync(std::optional<bool> patch, std::optional<bool> publish,
+                                                  std::optional<std::string> id, std::optional<MovieDataDto> data) {
+        return UpsertMovieContentAsync(std::move(patch), std::move(publish), std::move(id), std::move(data),
+                                       std::stop_token());
+    }
     virtual Task<MovieContentDto> UpsertMovieContentAsync(std::optional<bool> patch, std::optional<bool> publish,
-                                              std::optional<std::string> id, std::optional<MovieDataDto> data,
-                                              std::stop_token cancellationToken = {});
-    virtual Task<MovieContentDto> UpdateMovieContentAsync(std::optional<std::string> id, std::optional<MovieDataDto> data,
-                                              std::stop_token cancellationToken = {});
-    virtual Task<MovieContentDto> PatchMovieContentAsync(std::optional<std::string> id, std::optional<MovieDataDto> data,
-                                             std::stop_token cancellationToken = {});
+                                                          std::optional<std::string> id,
+                                                          std::optional<MovieDataDto> data,
+                                                          std::stop_token cancellationToken);
+    Task<MovieContentDto> UpdateMovieContentAsync(std::optional<std::string> id, std::optional<MovieDataDto> data) {
+        return UpdateMovieContentAsync(std::move(id), std::move(data), std::stop_token());
+    }
+    virtual Task<MovieContentDto> UpdateMovieContentAsync(std::optional<std::string> id,
+                                                          std::optional<MovieDataDto> data,
+                                                          std::stop_token cancellationToken);
+    Task<MovieContentDto> PatchMovieContentAsync(std::optional<std::string> id, std::optional<MovieDataDto> data) {
+        return PatchMovieContentAsync(std::move(id), std::move(data), std::stop_token());
+    }
+    virtual Task<MovieContentDto> PatchMovieContentAsync(std::optional<std::string> id,
+                                                         std::optional<MovieDataDto> data,
+                                                         std::stop_token cancellationToken);
+    Task<> DeleteMovieContentAsync(std::optional<bool> permanent, std::optional<std::string> id) {
+        return DeleteMovieContentAsync(std::move(permanent), std::move(id), std::stop_token());
+    }
     virtual Task<> DeleteMovieContentAsync(std::optional<bool> permanent, std::optional<std::string> id,
-                                           std::stop_token cancellationToken = {});
-    [[deprecated]] virtual Task<MovieDataDto> GetVersionedMovieContentAsync(double version, std::optional<std::string> id,
-                                                                    std::stop_token cancellationToken = {});
-    virtual Task<> ValidateMovieContentAsync(std::optional<std::string> id, std::stop_token cancellationToken = {});
+                                           std::stop_token cancellationToken);
+    FLICKVANE_CONTENT_FORWARDING_BEGIN
+    [[deprecated]] Task<MovieDataDto> GetVersionedMovieContentAsync(double version, std::optional<std::string> id) {
+        return GetVersionedMovieContentAsync(std::move(version), std::move(id), std::stop_token());
+    }
+    FLICKVANE_CONTENT_FORWARDING_END
+    [[deprecated]] virtual Task<MovieDataDto> GetVersionedMovieContentAsync(double version,
+                                                                            std::optional<std::string> id,
+                                                                            std::stop_token cancellationToken);
+    Task<> ValidateMovieContentAsync(std::optional<std::string> id) {
+        return ValidateMovieContentAsync(std::move(id), std::stop_token());
+    }
+    virtual Task<> ValidateMovieContentAsync(std::optional<std::string> id, std::stop_token cancellationToken);
+    Task<BulkResultDto> BulkMovieContentAsync(std::optional<BulkUpdateContentsDto> request) {
+        return BulkMovieContentAsync(std::move(request), std::stop_token());
+    }
     virtual Task<BulkResultDto> BulkMovieContentAsync(std::optional<BulkUpdateContentsDto> request,
-                                                     std::stop_token cancellationToken = {});
-    virtual Task<MovieContentDto> ChangeMovieContentAsync(std::optional<std::string> id, std::optional<ChangeStatusDto> request,
-                                              std::stop_token cancellationToken = {});
-
+                                                      std::stop_token cancellationToken);
+    Task<MovieContentDto> ChangeMovieContentAsync(std::optional<std::string> id,
+                                                  std::optional<ChangeStatusDto> request) {
+        return ChangeMovieContentAsync(std::move(id), std::move(request), std::stop_token());
+    }
+    virtual Task<MovieContentDto> ChangeMovieContentAsync(std::optional<std::string> id,
+                                                          std::optional<ChangeStatusDto> request,
+                                                          std::stop_token cancellationToken);
     // --- schema "person" ---
-    virtual Task<PersonContentResultDto> QueryPersonContentAsync(std::optional<std::string> search, std::optional<double> top,
-                                                std::optional<double> skip, std::optional<std::string> orderby,
-                                                std::optional<std::string> filter, std::optional<std::string> q,
-                                                std::optional<std::string> ids, std::stop_token cancellationToken = {});
+    Task<PersonContentResultDto> QueryPersonContentAsync(std::optional<std::string> search, std::optional<double> top,
+                                                         std::optional<double> skip, std::optional<std::string> orderby,
+                                                         std::optional<std::string> filter,
+                                                         std::optional<std::string> q, std::optional<std::string> ids) {
+        return QueryPersonContentAsync(std::move(search), std::move(top), std::move(skip), std::move(orderby),
+                                       std::move(filter), std::move(q), std::move(ids), std::stop_token());
+    }
+    virtual Task<PersonContentResultDto> QueryPersonContentAsync(
+        std::optional<std::string> search, std::optional<double> top, std::optional<double> skip,
+        std::optional<std::string> orderby, std::optional<std::string> filter, std::optional<std::string> q,
+        std::optional<std::string> ids, std::stop_token cancellationToken);
+    Task<PersonContentDto> CreatePersonContentAsync(std::optional<bool> publish, std::optional<std::string> id,
+                                                    std::optional<PersonDataDto> data) {
+        return CreatePersonContentAsync(std::move(publish), std::move(id), std::move(data), std::stop_token());
+    }
     virtual Task<PersonContentDto> CreatePersonContentAsync(std::optional<bool> publish, std::optional<std::string> id,
-                                              std::optional<PersonDataDto> data, std::stop_token cancellationToken = {});
+                                                            std::optional<PersonDataDto> data,
+                                                            std::stop_token cancellationToken);
+    Task<PersonContentResultDto> QueryPostPersonContentAsync(std::optional<QueryDto> query) {
+        return QueryPostPersonContentAsync(std::move(query), std::stop_token());
+    }
     virtual Task<PersonContentResultDto> QueryPostPersonContentAsync(std::optional<QueryDto> query,
-                                                    std::stop_token cancellationToken = {});
+                                                                     std::stop_token cancellationToken);
+    Task<PersonContentDto> GetPersonContentAsync(std::optional<double> version, std::optional<std::string> id) {
+        return GetPersonContentAsync(std::move(version), std::move(id), std::stop_token());
+    }
     virtual Task<PersonContentDto> GetPersonContentAsync(std::optional<double> version, std::optional<std::string> id,
-                                           std::stop_token cancellationToken = {});
+                                                         std::stop_token cancellationToken);
+    Task<PersonContentDto> UpsertPersonContentAsync(std::optional<bool> patch, std::optional<bool> publish,
+                                                    std::optional<std::string> id, std::optional<PersonDataDto> data) {
+        return UpsertPersonContentAsync(std::move(patch), std::move(publish), std::move(id), std::move(data),
+                                        std::stop_token());
+    }
     virtual Task<PersonContentDto> UpsertPersonContentAsync(std::optional<bool> patch, std::optional<bool> publish,
-                                              std::optional<std::string> id, std::optional<PersonDataDto> data,
-                                              std::stop_token cancellationToken = {});
-    virtual Task<PersonContentDto> UpdatePersonContentAsync(std::optional<std::string> id, std::optional<PersonDataDto> data,
-                                              std::stop_token cancellationToken = {});
-    virtual Task<PersonContentDto> PatchPersonContentAsync(std::optional<std::string> id, std::optional<PersonDataDto> data,
-                                             std::stop_token cancellationToken = {});
+                                                            std::optional<std::string> id,
+                                                            std::optional<PersonDataDto> data,
+                                                            std::stop_token cancellationToken);
+    Task<PersonContentDto> UpdatePersonContentAsync(std::optional<std::string> id, std::optional<PersonDataDto> data) {
+        return UpdatePersonContentAsync(std::move(id), std::move(data), std::stop_token());
+    }
+    virtual Task<PersonContentDto> UpdatePersonContentAsync(std::optional<std::string> id,
+                                                            std::optional<PersonDataDto> data,
+                                                            std::stop_token cancellationToken);
+    Task<PersonContentDto> PatchPersonContentAsync(std::optional<std::string> id, std::optional<PersonDataDto> data) {
+        return PatchPersonContentAsync(std::move(id), std::move(data), std::stop_token());
+    }
+    virtual Task<PersonContentDto> PatchPersonContentAsync(std::optional<std::string> id,
+                                                           std::optional<PersonDataDto> data,
+                                                           std::stop_token cancellationToken);
+    Task<> DeletePersonContentAsync(std::optional<bool> permanent, std::optional<std::string> id) {
+        return DeletePersonContentAsync(std::move(permanent), std::move(id), std::stop_token());
+    }
     virtual Task<> DeletePersonContentAsync(std::optional<bool> permanent, std::optional<std::string> id,
-                                           std::stop_token cancellationToken = {});
-    [[deprecated]] virtual Task<PersonDataDto> GetVersionedPersonContentAsync(double version, std::optional<std::string> id,
-                                                                    std::stop_token cancellationToken = {});
-    virtual Task<> ValidatePersonContentAsync(std::optional<std::string> id, std::stop_token cancellationToken = {});
+                                            std::stop_token cancellationToken);
+    FLICKVANE_CONTENT_FORWARDING_BEGIN
+    [[deprecated]] Task<PersonDataDto> GetVersionedPersonContentAsync(double version, std::optional<std::string> id) {
+        return GetVersionedPersonContentAsync(std::move(version), std::move(id), std::stop_token());
+    }
+    FLICKVANE_CONTENT_FORWARDING_END
+    [[deprecated]] virtual Task<PersonDataDto> GetVersionedPersonContentAsync(double version,
+                                                                              std::optional<std::string> id,
+                                                                              std::stop_token cancellationToken);
+    Task<> ValidatePersonContentAsync(std::optional<std::string> id) {
+        return ValidatePersonContentAsync(std::move(id), std::stop_token());
+    }
+    virtual Task<> ValidatePersonContentAsync(std::optional<std::string> id, std::stop_token cancellationToken);
+    Task<BulkResultDto> BulkPersonContentAsync(std::optional<BulkUpdateContentsDto> request) {
+        return BulkPersonContentAsync(std::move(request), std::stop_token());
+    }
     virtual Task<BulkResultDto> BulkPersonContentAsync(std::optional<BulkUpdateContentsDto> request,
-                                                     std::stop_token cancellationToken = {});
-    virtual Task<PersonContentDto> ChangePersonContentAsync(std::optional<std::string> id, std::optional<ChangeStatusDto> request,
-                                              std::stop_token cancellationToken = {});
+                                                       std::stop_token cancellationToken);
+    Task<PersonContentDto> ChangePersonContentAsync(std::optional<std::string> id,
+                                                    std::optional<ChangeStatusDto> request) {
+        return ChangePersonContentAsync(std::move(id), std::move(request), std::stop_token());
+    }
+    virtual Task<PersonContentDto> ChangePersonContentAsync(std::optional<std::string> id,
+                                                            std::optional<ChangeStatusDto> request,
+                                                            std::stop_token cancellationToken);
     // --- across schemas ---
+    Task<ContentResultDto> SharedContentAsync(std::optional<std::string> ids) {
+        return SharedContentAsync(std::move(ids), std::stop_token());
+    }
     virtual Task<ContentResultDto> SharedContentAsync(std::optional<std::string> ids,
-                                                      std::stop_token cancellationToken = {});
+                                                      std::stop_token cancellationToken);
+    Task<BulkResultDto> SharedContentAsync(std::optional<BulkUpdateContentsDto> request) {
+        return SharedContentAsync(std::move(request), std::stop_token());
+    }
     virtual Task<BulkResultDto> SharedContentAsync(std::optional<BulkUpdateContentsDto> request,
-                                                   std::stop_token cancellationToken = {});
+                                                   std::stop_token cancellationToken);
+    // A null argument picks the form over ids, for which null is a valid value (the bulk form would only fail).
+    Task<ContentResultDto> SharedContentAsync(std::nullopt_t, std::stop_token cancellationToken = {}) {
+        return SharedContentAsync(std::optional<std::string>(), cancellationToken);
+    }
 
     // The formatter of path and query values (invariant culture).
     static std::string ConvertToString(std::nullopt_t);
@@ -281,35 +390,72 @@ protected:
     class TypedTarget : public ObjectTarget {
     public:
         const char* FullName() const override { return T::FullName; }
-        void Read(std::string_view text) override { object = Platform::Contracts::FastFromJsonText<T>(text); }
+        void Read(std::string_view text) override { object = ReadContract<T>(text); }
         bool HasObject() const override { return object.has_value(); }
         std::optional<T> object;
     };
 
     // The overridable reader of typed bodies (C++ has no virtual templates, so the hook is over a type-erased
-    // target). Completes with the body text in text mode, "" otherwise; leaves `target` empty for a response
-    // without content or the JSON literal null. JSON failures become the deserialisation error.
-    virtual Task<std::string> ReadObjectResponseAsync(const Platform::HttpResponse& response, const HeaderMap& headers,
+    // target). Reads the body from the response's stream; completes with the body text in text mode, "" otherwise;
+    // leaves `target` empty for a response without content or the JSON literal null. JSON failures become the
+    // deserialisation error.
+    virtual Task<std::string> ReadObjectResponseAsync(Platform::Api::Response& response, const HeaderMap& headers,
                                                       ObjectTarget& target, std::stop_token cancellationToken);
 
     // The typed form over the hook.
     template <class T>
-    Task<ObjectResponseResult<T>> ReadObjectResponseAsync(const Platform::HttpResponse& response,
-                                                          const HeaderMap& headers, std::stop_token cancellationToken) {
+    Task<ObjectResponseResult<T>> ReadObjectResponseAsync(Platform::Api::Response& response, const HeaderMap& headers,
+                                                          std::stop_token cancellationToken) {
         TypedTarget<T> target;
         Task<std::string> reading = ReadObjectResponseAsync(response, headers, target, cancellationToken);
         std::string text = co_await reading;
         co_return ObjectResponseResult<T>{std::move(target.object), std::move(text)};
     }
 
-    // The content operation procedure: sends `request`, dispatches the status by `table`, and reads the typed
-    // result (none for void).
+    using Args = Platform::Api::BasicArgs<ContentPolicy>;
+
+    // The content operation procedure: builds the request of `op` from `args` (a misfit of the two throws
+    // Platform::Api::BindingError at once; argument errors fault the task), sends it, dispatches the status and reads
+    // the typed result (none for void). Only this shell is a template.
     template <class T>
-    Task<T> Send(ContentRequest request, StatusTable table, std::stop_token cancellationToken);
+    Task<T> Send(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {
+        Platform::Api::CheckBindings(op, args);
+        Platform::HttpRequest request;
+        try {
+            request = Platform::Api::BuildRequest(op, args, _baseUrl.value_or(""));
+        } catch (...) {
+            return Platform::FromException<T>(std::current_exception());
+        }
+        if constexpr (std::is_void_v<T>) {
+            return Run(op, std::move(request), nullptr, std::move(cancellationToken));
+        } else {
+            return Typed<T>(op, std::move(request), std::move(cancellationToken));
+        }
+    }
+
+    // The CMS app's name, as every path of the client carries it.
+    static std::string AppName();
 
 private:
+    // Sends, maps the headers, dispatches the status and, for a typed success, reads the body into `target`.
+    Task<> Run(Platform::Api::OperationView op, Platform::HttpRequest request, ObjectTarget* target,
+               std::stop_token cancellationToken);
+
+    template <class T>
+    Task<T> Typed(Platform::Api::OperationView op, Platform::HttpRequest request, std::stop_token cancellationToken) {
+        TypedTarget<T> target;
+        Task<> running = Run(op, std::move(request), &target, std::move(cancellationToken));
+        co_await running;
+        co_return std::move(*target.object);
+    }
+
     std::optional<std::string> _baseUrl;
     std::shared_ptr<Platform::ApiHttpClient> _httpClient;
 };
+
+template <class T>
+std::string ContentPolicy::Format(const T& value) {
+    return FlickvaneZavuzodClient::ConvertToString(value);
+}
 
 }  // namespace FlickvaneZavuzod

@@ -24,16 +24,16 @@ Platform::Task<> Send(Platform::FrameDispatcher* loop, Platform::HttpRequest req
     }
     // Resumed on a worker thread: the callbacks belong to the main thread.
     // When the loop has ended, nobody waits any more.
-    Platform::FrameDispatcher::PostIfRunning(loop, [response = std::move(response), failure = std::move(failure),
-                                                    callbacks = std::move(callbacks)] {
-        if (!response) {
-            callbacks.networkError(failure);
-        } else if (response->status >= 200 && response->status < 300) {
-            callbacks.success(response->body);
-        } else {
-            callbacks.error(response->body);
-        }
-    });
+    Platform::FrameDispatcher::PostIfRunning(
+        loop, [response = std::move(response), failure = std::move(failure), callbacks = std::move(callbacks)] {
+            if (!response) {
+                callbacks.networkError(failure);
+            } else if (response->status >= 200 && response->status < 300) {
+                callbacks.success(response->body);
+            } else {
+                callbacks.error(response->status, response->body);
+            }
+        });
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 namespace Flickvane::CMS {
 
 struct FormPostCallbacks {
-    std::function<void(const std::string& body)> success;          // an answer with a 2xx status
-    std::function<void(const std::string& body)> error;            // an answer with any other status
-    std::function<void(const std::string& message)> networkError;  // no answer: the transport's message
+    std::function<void(const std::string& body)> success;            // an answer with a 2xx status
+    std::function<void(int status, const std::string& body)> error;  // an answer with any other status
+    std::function<void(const std::string& message)> networkError;    // no answer: the transport's message
 };
 
 // Sends `body` to `url` as a POST with `contentType`. Call on the main thread of a running frame loop (throws

@@ -108,11 +108,16 @@ Platform::Task<std::string> ZavuzodAuthenticator::GetAccessToken() {
         isFetching = false;
         slots->result = *lastResponse->access_token;
     };
-    callbacks.error = [alive, fail](const std::string& text) {
-        if (!alive.expired()) fail(std::make_exception_ptr(TokenFetchError(text)));
+    // An error reply may echo the form, secret included: the error names the endpoint and the status only.
+    callbacks.error = [this, alive, fail](int status, const std::string&) {
+        if (!alive.expired())
+            fail(std::make_exception_ptr(
+                TokenFetchError("The token endpoint " + BaseURL + " answered " + std::to_string(status) + ".")));
     };
-    callbacks.networkError = [alive, fail](const std::string& message) {
-        if (!alive.expired()) fail(std::make_exception_ptr(TokenFetchError(message)));
+    callbacks.networkError = [this, alive, fail](const std::string& message) {
+        if (!alive.expired())
+            fail(std::make_exception_ptr(
+                TokenFetchError("The token endpoint " + BaseURL + " could not be reached: " + message)));
     };
 
     // Plain concatenation: the leading "&" makes an empty first pair, which form parsers skip.

@@ -57,8 +57,9 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // reply callbacks check it before touching the instance
 };
 
-// The token endpoint's reply could not be used: an error status (the message is the reply's body text), no
-// answer at all, or a success reply that is not a token response.
+// The token endpoint's reply could not be used: an error status, no answer at all, or a success reply that is
+// not a token response. The message names the endpoint and the status or the transport's complaint, never a
+// reply's body: an error reply may echo the form with the secret in it.
 class TokenFetchError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

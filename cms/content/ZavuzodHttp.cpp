@@ -8,10 +8,11 @@
 #include <optional>
 #include <utility>
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 #include "cms/content/Escaping.h"
 #include "cms/content/Secrets.h"
 #include "platform/engine/Log.h"
+#include "platform/json/Contract.h"
 #include "platform/net/HttpClient.h"
 #include "platform/tasks/ThreadSwitch.h"
 #include "platform/text/CaseMapping.h"
@@ -105,8 +106,9 @@ Platform::Task<Collection<T>> ContentGet(std::shared_ptr<ZavuzodAuthenticator> a
             response->status, response->reasonPhrase,
             fmt::format("The CMS content API answered {} {}.", response->status, response->reasonPhrase));
     }
-    // Reply bodies stay out of the log, the home reply included.
-    co_return Json::parse(response->body).get<Collection<T>>();
+    // Reply bodies stay out of the log, the home reply included, and out of the errors: a parse error names the
+    // position and the reason only.
+    co_return Platform::Contracts::ParseJsonText(response->body).get<Collection<T>>();
 }
 
 }  // namespace
@@ -130,8 +132,8 @@ Platform::Task<Collection<Movie>> ZavuzodHttp::GetMovies(int top, int skip) {
 }
 
 Platform::Task<Collection<Person>> ZavuzodHttp::GetPersons(int top, int skip) {
-    return ContentGet<Person>(
-        Auth, headers_, EscapeUriString(SchemaUrl("person") + fmt::format("?$skip={}&$top={}", skip, top)));
+    return ContentGet<Person>(Auth, headers_,
+                              EscapeUriString(SchemaUrl("person") + fmt::format("?$skip={}&$top={}", skip, top)));
 }
 
 Platform::Task<Collection<Home>> ZavuzodHttp::GetHome() {
@@ -143,7 +145,8 @@ Platform::Task<Collection<Movie>> ZavuzodHttp::QueryMovie(std::string query) {
 }
 
 Platform::Task<Collection<Person>> ZavuzodHttp::QueryPerson(std::string query) {
-    return ContentGet<Person>(Auth, headers_, EscapeUriString(SchemaUrl("person")) + "?$filter=" + PercentEncode(query));
+    return ContentGet<Person>(Auth, headers_,
+                              EscapeUriString(SchemaUrl("person")) + "?$filter=" + PercentEncode(query));
 }
 
 Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesByIDs(std::vector<std::string> ids) {

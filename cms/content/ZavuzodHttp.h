@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/catalogue/Records.h"
+#include "app/records/Records.h"
 #include "cms/content/ZavuzodAuthenticator.h"
 #include "platform/net/HttpMessages.h"
 #include "platform/tasks/Task.h"
@@ -49,7 +49,7 @@ public:
     // instance outlives its requests.
     Platform::Task<Collection<Movie>> GetMovies(int top, int skip);
     Platform::Task<Collection<Person>> GetPersons(int top, int skip);
-    // Also writes the reply text to the log.
+    // The reply text is not logged: a reply is not ours to show.
     Platform::Task<Collection<Home>> GetHome();
     // `query` is an OData filter; it travels percent-encoded as the "$filter" query value.
     Platform::Task<Collection<Movie>> QueryMovie(std::string query);

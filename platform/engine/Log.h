@@ -47,14 +47,19 @@ public:
     static void Info(const std::string& text);
     static void Error(const std::string& text);
     static void Exception(const std::exception& error);
+    // A failure caught by the engine or a caller (a failed routine among them): the entry is DescribeFailure's.
     static void Exception(const std::exception_ptr& error);
 
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
     static void ClearSinks();
 
-    // The text an exception entry shows for `error`.
+    // The first line of `error`'s message. Exceptions that carry a reply put it after the first line, so the
+    // reply never reaches a log through this.
     static std::string Describe(const std::exception_ptr& error);
+    // "<exception type>: <first line of the message>", with " (status N)" for the clients' errors, whose
+    // message continues with a "Status: N" line after a blank one.
+    static std::string DescribeFailure(const std::exception_ptr& error);
 
 private:
     static void Write(LogEntry entry);

@@ -91,6 +91,21 @@ std::optional<DateTimeOffset> DateTimeOffset::Parse(std::string_view text) {
     return DateTimeOffset{local - offset * TicksPerMinute, offset};
 }
 
+std::optional<DateTimeOffset> DateTimeOffset::ParseDate(std::string_view text) {
+    int year, month, day;
+    if (text.size() != 10 || !Digits(text, 0, 4, year) || text[4] != '-' || !Digits(text, 5, 2, month) ||
+        text[7] != '-' || !Digits(text, 8, 2, day))
+        return std::nullopt;
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > monthDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0))
+        return std::nullopt;
+    return DateTimeOffset{DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * TicksPerDay,
+                          0};
+}
+
+std::string DateTimeOffset::ToDateString() const { return ToString().substr(0, 10); }
+
 std::string DateTimeOffset::ToString() const {
     const std::int64_t local = utcTicks + offsetMinutes * TicksPerMinute;
     std::int64_t days = local / TicksPerDay, rest = local % TicksPerDay;
@@ -103,8 +118,8 @@ std::string DateTimeOffset::ToString() const {
     CivilFromDays(days, y, m, d);
     const std::int64_t seconds = rest / TicksPerSecond;
     std::int64_t fraction = rest % TicksPerSecond;
-    std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", y, m, d, seconds / 3600, seconds / 60 % 60,
-                                   seconds % 60);
+    std::string text =
+        fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", y, m, d, seconds / 3600, seconds / 60 % 60, seconds % 60);
     if (fraction != 0) {
         std::string digits = fmt::format("{:07}", fraction);
         while (digits.back() == '0') digits.pop_back();

@@ -19,6 +19,11 @@ struct DateTimeOffset {
     // The same form in the value's own offset: fraction digits only as many as needed, "Z" for offset 0.
     std::string ToString() const;
 
+    // "yyyy-MM-dd" alone, read as midnight UTC; null for any other text.
+    static std::optional<DateTimeOffset> ParseDate(std::string_view text);
+    // The date part of ToString: the calendar date in the value's own offset.
+    std::string ToDateString() const;
+
     friend bool operator==(const DateTimeOffset&, const DateTimeOffset&) = default;
 };
 

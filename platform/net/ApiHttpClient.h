@@ -32,21 +32,35 @@ public:
         DefaultRequestHeaders.emplace_back(name, std::move(value));
     }
 
-    // Completes on a worker thread, as HttpClient::SendAsync does, whose errors it passes on.
+    // The whole response, as HttpClient::SendAsync delivers it, whose errors it passes on.
     virtual Task<HttpResponse> SendAsync(HttpRequest request, std::stop_token cancellationToken = {}) {
+        if (!Prepare(request))
+            return FromException<HttpResponse>(std::make_exception_ptr(std::invalid_argument(kNoBaseAddress)));
+        return HttpClient::Shared().SendAsync(std::move(request), std::move(cancellationToken));
+    }
+
+    // The response at its headers, the body as a stream, as HttpClient::SendHeadersAsync delivers it.
+    virtual Task<HttpStreamedResponse> SendHeadersAsync(HttpRequest request, std::stop_token cancellationToken = {}) {
+        if (!Prepare(request))
+            return FromException<HttpStreamedResponse>(std::make_exception_ptr(std::invalid_argument(kNoBaseAddress)));
+        return HttpClient::Shared().SendHeadersAsync(std::move(request), std::move(cancellationToken));
+    }
+
+    static bool IsAbsolute(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
+private:
+    static constexpr const char* kNoBaseAddress =
+        "The request URI is relative and the HTTP client has no base address.";
+
+    // Applies the base address and the default headers; false for a relative URI without a base address.
+    bool Prepare(HttpRequest& request) const {
         if (!IsAbsolute(request.url)) {
-            if (BaseAddress.empty())
-                return FromException<HttpResponse>(std::make_exception_ptr(std::invalid_argument(
-                    "The request URI is relative and the HTTP client has no base address.")));
+            if (BaseAddress.empty()) return false;
             request.url = BaseAddress + request.url;
         }
         if (!DefaultRequestHeaders.empty())
             request.headers.insert(request.headers.begin(), DefaultRequestHeaders.begin(), DefaultRequestHeaders.end());
-        return HttpClient::Shared().SendAsync(std::move(request), cancellationToken);
-    }
-
-    static bool IsAbsolute(const std::string& url) {
-        return url.starts_with("http://") || url.starts_with("https://");
+        return true;
     }
 };
 

@@ -1,26 +1,61 @@
 #include "platform/net/HttpClient.h"
 
-#include <memory>
+#include <algorithm>
+#include <charconv>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "platform/net/NetRuntime.h"
-#include "platform/tasks/TaskCompletionSource.h"
+#include "platform/tasks/Executor.h"
 
 namespace Platform {
 
 namespace {
 
-// Gathers the whole response on the transfer thread, then completes the request's task on a worker.
+// Bodies announced up to this size get their buffer at once, so that appending never copies.
+constexpr std::uint64_t kMaxReserve = 64ull << 20;
+
+// Moves the body source's error out, so that its reference count is only ever touched by one thread at a time.
+std::exception_ptr ErrorOf(TransferResult& result) {
+    switch (result.outcome) {
+        case TransferOutcome::Completed:
+            return std::make_exception_ptr(
+                HttpRequestError(HttpRequestError::Kind::Other, "The server sent no response."));
+        case TransferOutcome::TimedOut:
+            return std::make_exception_ptr(HttpRequestError(HttpRequestError::Kind::Timeout, result.errorText));
+        case TransferOutcome::Failed:
+            if (result.error) return std::exchange(result.error, nullptr);
+            return std::make_exception_ptr(HttpRequestError(HttpRequestError::Kind::Other, result.errorText));
+        case TransferOutcome::Canceled:
+            break;
+    }
+    return std::make_exception_ptr(OperationCanceledException());
+}
+
+std::optional<std::uint64_t> ContentLength(const HttpHeaders& headers) {
+    const auto value = FirstHeaderValue(headers, "Content-Length");
+    if (!value) return std::nullopt;
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
+    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
+    return length;
+}
+
+// Gathers the whole response on the transfer thread, then hands it, moved, to the awaiting code's context.
 class BufferedReceiver final : public TransferHandler {
 public:
-    explicit BufferedReceiver(WorkerPool& workers) : workers_(workers) {}
-
-    const TaskCompletionSource<HttpResponse>& Source() const noexcept { return done_; }
+    Detail::PostedCompletion<HttpResponse>& Completion() noexcept { return done_; }
 
     void OnHead(ResponseHead head) override {
         response_.status = head.status;
         response_.reasonPhrase = std::move(head.reasonPhrase);
         response_.headers = std::move(head.headers);
+        if (const auto length = ContentLength(response_.headers); length && *length <= kMaxReserve) {
+            response_.body.reserve(static_cast<std::size_t>(*length));
+        }
     }
 
     BodyAction OnBody(std::string_view chunk) override {
@@ -29,38 +64,255 @@ public:
     }
 
     void OnDone(TransferResult result) override {
-        workers_.Post([done = done_, response = std::move(response_), result = std::move(result)]() mutable {
-            Complete(done, std::move(response), result);
-        });
-    }
-
-private:
-    static void Complete(const TaskCompletionSource<HttpResponse>& done, HttpResponse response,
-                         const TransferResult& result) {
-        switch (result.outcome) {
-            case TransferOutcome::Completed:
-                done.TrySetResult(std::move(response));
-                return;
-            case TransferOutcome::TimedOut:
-                done.TrySetException(
-                    std::make_exception_ptr(HttpRequestError(HttpRequestError::Kind::Timeout, result.errorText)));
-                return;
-            case TransferOutcome::Failed:
-                done.TrySetException(
-                    std::make_exception_ptr(HttpRequestError(HttpRequestError::Kind::Other, result.errorText)));
-                return;
-            case TransferOutcome::Canceled:
-                done.TrySetCanceled();
-                return;
+        if (result.outcome == TransferOutcome::Completed) {
+            done_.SetValue(std::move(response_));
+        } else {
+            done_.SetException(ErrorOf(result));
         }
     }
 
-    WorkerPool& workers_;
-    TaskCompletionSource<HttpResponse> done_;
+private:
+    Detail::PostedCompletion<HttpResponse> done_;
     HttpResponse response_;
 };
 
 }  // namespace
+
+// The pipe between the transfer thread (the TransferHandler side) and the stream's reader.
+struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_this<HttpBodyStream::Pipe> {
+    Pipe(TransferEngine& engine, std::size_t capacity) : engine(engine), capacity(std::max<std::size_t>(capacity, 1)) {}
+
+    TransferEngine& engine;
+    const std::size_t capacity;
+    Detail::PostedCompletion<HttpStreamedResponse> head;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool headDelivered = false;
+    std::string buffer;
+    std::size_t readPos = 0;  // the unread bytes are buffer[readPos..]
+    bool paused = false;
+    std::size_t pausedSize = 0;  // the chunk curl offers again on resumption
+    bool done = false;
+    TransferResult result;
+    bool closed = false;               // the stream is gone, or its reader stopped
+    std::size_t expected = 16 * 1024;  // what the first buffer is sized for
+    std::size_t peak = 0;
+    std::shared_ptr<Detail::PostedCompletion<void>> asyncWaiter;
+    // Who waits: a Read takes any byte, a whole-body reader only a good share of the pipe (fewer wake-ups).
+    int waitingForAny = 0;
+    bool waitingForAll = false;
+
+    std::size_t Unread() const noexcept { return buffer.size() - readPos; }
+
+    bool ReaderWantsWaking() const noexcept { return waitingForAny > 0 || (waitingForAll && Unread() >= capacity / 2); }
+
+    void OnHead(ResponseHead received) override {
+        {
+            std::lock_guard lock(mutex);
+            headDelivered = true;
+            if (const auto length = ContentLength(received.headers)) {
+                expected = static_cast<std::size_t>(std::min<std::uint64_t>(*length, capacity));
+            }
+        }
+        HttpStreamedResponse response;
+        response.status = received.status;
+        response.reasonPhrase = std::move(received.reasonPhrase);
+        response.headers = std::move(received.headers);
+        response.body = std::make_unique<HttpBodyStream>(shared_from_this());
+        head.SetValue(std::move(response));
+    }
+
+    BodyAction OnBody(std::string_view chunk) override {
+        std::shared_ptr<Detail::PostedCompletion<void>> waiter;
+        bool wake = false;
+        {
+            std::unique_lock lock(mutex);
+            if (closed) return BodyAction::Continue;  // nobody reads any more; the cancel is on its way
+            const std::size_t unread = Unread();
+            if (unread > 0 && unread + chunk.size() > capacity) {
+                paused = true;
+                pausedSize = chunk.size();
+                lock.unlock();
+                changed.notify_all();
+                return BodyAction::Pause;
+            }
+            if (readPos > 0 && readPos >= unread) {  // compacting only then keeps the copying linear
+                buffer.erase(0, readPos);
+                readPos = 0;
+            }
+            if (buffer.empty() && buffer.capacity() < expected) buffer.reserve(expected);
+            buffer.append(chunk);
+            peak = std::max(peak, Unread());
+            waiter = std::move(asyncWaiter);
+            wake = ReaderWantsWaking();
+        }
+        if (wake) changed.notify_all();
+        if (waiter) waiter->SetValue(true);
+        return BodyAction::Continue;
+    }
+
+    void OnDone(TransferResult outcome) override {
+        std::shared_ptr<Detail::PostedCompletion<void>> waiter;
+        bool delivered = false;
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+            paused = false;
+            delivered = headDelivered;
+            if (!delivered) {
+                head.SetException(ErrorOf(outcome));
+                return;
+            }
+            result = std::move(outcome);
+            waiter = std::move(asyncWaiter);
+        }
+        changed.notify_all();
+        if (waiter) waiter->SetValue(true);
+    }
+
+    // Under the lock: ends the transfer for a reader that gives up.
+    void Close(std::unique_lock<std::mutex>& lock) {
+        if (closed) return;
+        closed = true;
+        const bool cancel = !done;
+        std::string().swap(buffer);
+        readPos = 0;
+        lock.unlock();
+        changed.notify_all();
+        if (cancel) engine.Cancel(Id());
+        lock.lock();
+    }
+
+    // Under the lock, with data there: takes up to `size` bytes; resumes the peer once the pipe has room.
+    std::size_t Take(std::unique_lock<std::mutex>& lock, char* into, std::size_t size) {
+        const std::size_t count = std::min(size, Unread());
+        std::memcpy(into, buffer.data() + readPos, count);
+        readPos += count;
+        AfterTake(lock);
+        return count;
+    }
+
+    // Under the lock: moves everything unread onto the end of `into`.
+    void TakeAll(std::unique_lock<std::mutex>& lock, std::string& into) {
+        if (into.empty() && readPos == 0) {
+            into.swap(buffer);
+            buffer.clear();
+        } else {
+            into.append(buffer, readPos);
+        }
+        readPos = buffer.size();
+        AfterTake(lock);
+    }
+
+    void AfterTake(std::unique_lock<std::mutex>& lock) {
+        const std::size_t left = Unread();
+        if (left == 0) {
+            buffer.clear();
+            readPos = 0;
+        }
+        // Waiting for half the pipe to drain keeps a steady stream from pausing and resuming at every read.
+        if (paused && (left == 0 || left + pausedSize <= capacity / 2)) {
+            paused = false;
+            lock.unlock();
+            engine.ResumeBody(Id());
+            lock.lock();
+        }
+    }
+
+    // Under the lock, at the body's end: returns normally for a whole body, throws otherwise.
+    void ThrowUnlessComplete() {
+        if (closed) throw OperationCanceledException();
+        if (result.outcome != TransferOutcome::Completed) std::rethrow_exception(ErrorOf(result));
+    }
+};
+
+namespace {
+struct StopReading {
+    HttpBodyStream::Pipe* pipe;
+    void operator()() const noexcept {
+        std::unique_lock lock(pipe->mutex);
+        auto waiter = std::move(pipe->asyncWaiter);
+        pipe->Close(lock);
+        lock.unlock();
+        if (waiter) waiter->SetValue(true);
+    }
+};
+}  // namespace
+
+HttpBodyStream::HttpBodyStream(std::shared_ptr<Pipe> pipe) noexcept : pipe_(std::move(pipe)) {}
+
+HttpBodyStream::~HttpBodyStream() {
+    std::unique_lock lock(pipe_->mutex);
+    auto waiter = std::move(pipe_->asyncWaiter);
+    pipe_->Close(lock);
+    lock.unlock();
+    if (waiter) waiter->SetValue(true);
+}
+
+std::size_t HttpBodyStream::Read(char* buffer, std::size_t size, std::stop_token stop) {
+    Pipe& pipe = *pipe_;
+    std::stop_callback onStop(stop, StopReading{&pipe});
+    std::unique_lock lock(pipe.mutex);
+    ++pipe.waitingForAny;
+    pipe.changed.wait(lock, [&] { return pipe.closed || pipe.Unread() > 0 || pipe.done; });
+    --pipe.waitingForAny;
+    if (pipe.closed) throw OperationCanceledException();
+    if (pipe.Unread() == 0) {
+        pipe.ThrowUnlessComplete();
+        return 0;
+    }
+    if (size == 0) return 0;
+    return pipe.Take(lock, buffer, size);
+}
+
+std::string HttpBodyStream::ReadToEnd(std::stop_token stop) {
+    Pipe& pipe = *pipe_;
+    std::stop_callback onStop(stop, StopReading{&pipe});
+    std::string body;
+    std::unique_lock lock(pipe.mutex);
+    for (;;) {
+        pipe.waitingForAll = true;
+        pipe.changed.wait(
+            lock, [&] { return pipe.closed || pipe.done || pipe.paused || pipe.Unread() >= pipe.capacity / 2; });
+        pipe.waitingForAll = false;
+        if (pipe.closed) throw OperationCanceledException();
+        if (pipe.Unread() == 0) {
+            pipe.ThrowUnlessComplete();
+            return body;
+        }
+        pipe.TakeAll(lock, body);
+    }
+}
+
+Task<std::string> HttpBodyStream::ReadToEndAsync(std::stop_token stop) {
+    const std::shared_ptr<Pipe> pipe = pipe_;
+    std::stop_callback onStop(stop, StopReading{pipe.get()});
+    std::string body;
+    for (;;) {
+        std::shared_ptr<Detail::PostedCompletion<void>> wait;
+        {
+            std::unique_lock lock(pipe->mutex);
+            if (pipe->closed) throw OperationCanceledException();
+            if (pipe->Unread() > 0) pipe->TakeAll(lock, body);
+            if (pipe->done && pipe->Unread() == 0) {
+                pipe->ThrowUnlessComplete();
+                break;
+            }
+            if (pipe->Unread() == 0) {
+                wait = std::make_shared<Detail::PostedCompletion<void>>();
+                pipe->asyncWaiter = wait;
+            }
+        }
+        if (wait) co_await wait->Wait();
+    }
+    co_return body;
+}
+
+std::size_t HttpBodyStream::PeakBufferedBytes() const noexcept {
+    std::lock_guard lock(pipe_->mutex);
+    return pipe_->peak;
+}
 
 HttpClient::HttpClient() : runtime_(&NetRuntime::Instance()) {}
 
@@ -69,14 +321,26 @@ HttpClient& HttpClient::Shared() {
     return client;
 }
 
+void HttpClient::ApplyLimits(HttpRequest& request) const {
+    if (!request.timeout) request.timeout = Timeout;
+    if (!request.connectTimeout) request.connectTimeout = ConnectTimeout;
+}
+
 Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, std::stop_token cancellationToken) {
     if (cancellationToken.stop_requested()) throw OperationCanceledException();
-    auto receiver = std::make_shared<BufferedReceiver>(runtime_->Workers());
-    const TaskCompletionSource<HttpResponse> done = receiver->Source();
-    runtime_->Engine().Start(std::move(request), std::move(receiver), std::move(cancellationToken));
-    // Awaited only once the transfer is under way: a wait begun before a refused start would never end.
-    Task<HttpResponse> response = done.GetTask();
-    co_return co_await response;
+    ApplyLimits(request);
+    const auto receiver = std::make_shared<BufferedReceiver>();
+    runtime_->Engine().Start(std::move(request), receiver, std::move(cancellationToken));
+    co_return co_await receiver->Completion().Wait();
+}
+
+Task<HttpStreamedResponse> HttpClient::SendHeadersAsync(HttpRequest request, std::stop_token cancellationToken) {
+    if (cancellationToken.stop_requested()) throw OperationCanceledException();
+    ApplyLimits(request);
+    const auto pipe = std::make_shared<HttpBodyStream::Pipe>(runtime_->Engine(), StreamBufferSize);
+    runtime_->Engine().Start(std::move(request), pipe, std::move(cancellationToken),
+                             TransferOptions{.timeoutEndsAtHead = true});
+    co_return co_await pipe->head.Wait();
 }
 
 }  // namespace Platform

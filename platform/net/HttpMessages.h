@@ -3,9 +3,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,12 +17,50 @@ namespace Platform {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+enum class HttpMethod { Get, Head, Post, Put, Patch, Delete, Options };
+
+// "GET", "HEAD", ...
+constexpr std::string_view MethodName(HttpMethod method) noexcept {
+    switch (method) {
+        case HttpMethod::Get:
+            return "GET";
+        case HttpMethod::Head:
+            return "HEAD";
+        case HttpMethod::Post:
+            return "POST";
+        case HttpMethod::Put:
+            return "PUT";
+        case HttpMethod::Patch:
+            return "PATCH";
+        case HttpMethod::Delete:
+            return "DELETE";
+        case HttpMethod::Options:
+            return "OPTIONS";
+    }
+    return "GET";
+}
+
+// A request body produced while the request is sent (uploads of any size, read as the transfer goes). Read on
+// the transfer thread, so Read must not wait for anything but its own source (a file, memory).
+class HttpBodySource {
+public:
+    virtual ~HttpBodySource() = default;
+    // Null: the body is sent with chunked transfer encoding.
+    virtual std::optional<std::uint64_t> Length() const = 0;
+    // Fills up to `size` bytes; 0 at the end. An exception fails the request.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
     HttpHeaders headers;  // sent in this order; an empty value is sent as an empty header
     std::string body;
-    std::optional<std::chrono::milliseconds> timeout;  // for the whole transfer
+    std::shared_ptr<HttpBodySource> bodySource;  // when set, sent instead of `body`
+    // Up to the point where the response is available: its whole body for a buffered send, its headers for a
+    // send that completes at the headers. Null: the client's own limit.
+    std::optional<std::chrono::milliseconds> timeout;
+    std::optional<std::chrono::milliseconds> connectTimeout;  // null: the client's own limit
     // Ends the transfer as timed out once less than a byte a second has arrived for this long (a peer that
     // accepted the request and went silent); whole seconds, at least 1.
     std::optional<std::chrono::seconds> idleTimeout;
@@ -41,5 +83,15 @@ public:
 
     Kind kind;
 };
+
+bool HeaderNameEquals(std::string_view a, std::string_view b) noexcept;
+
+// The values of header `name`, compared without case, in arrival order.
+std::vector<std::string> HeaderValues(const HttpHeaders& headers, std::string_view name);
+// The first value of header `name`, compared without case, or null.
+std::optional<std::string> FirstHeaderValue(const HttpHeaders& headers, std::string_view name);
+// One entry per name, names that differ only in case merged (the first spelling kept), entries in the order
+// their names first arrived, values in arrival order.
+std::vector<std::pair<std::string, std::vector<std::string>>> MergeHeaders(const HttpHeaders& headers);
 
 }  // namespace Platform

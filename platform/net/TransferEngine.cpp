@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -20,12 +21,15 @@ namespace Platform {
 namespace {
 
 constexpr long kMaxRedirects = 32;
+constexpr std::size_t kSpareHandles = 16;
+constexpr auto kLingerAfterCompletion = std::chrono::microseconds(50);
 // Enough parallel downloads per host for the app's pictures, few enough that a small server is not swamped.
 constexpr long kMaxConnectionsPerHost = 8;
 // curl_multi_poll also returns for curl's own timers and for curl_multi_wakeup; this only bounds an idle wait.
 constexpr int kIdlePollMilliseconds = 60'000;
 
 constexpr const char* kCanceledText = "The operation was canceled.";
+constexpr const char* kBodySourceFailedText = "The request body could not be read.";
 constexpr const char* kShutDownText = "The HTTP transfer engine shut down.";
 
 bool IsTokenChar(char c) {
@@ -75,6 +79,55 @@ ResponseHead ParseStatusLine(std::string_view line) {
     return head;
 }
 
+using Clock = std::chrono::steady_clock;
+
+struct UrlHandle {
+    CURLU* url = curl_url();
+    UrlHandle() = default;
+    UrlHandle(const UrlHandle&) = delete;
+    UrlHandle& operator=(const UrlHandle&) = delete;
+    ~UrlHandle() { curl_url_cleanup(url); }
+
+    std::string Part(CURLUPart part) const {
+        char* text = nullptr;
+        if (url == nullptr ||
+            curl_url_get(url, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK)
+            return {};
+        std::string copy(text);
+        curl_free(text);
+        return copy;
+    }
+};
+
+std::string HostOf(const std::string& url) {
+    UrlHandle parsed;
+    if (parsed.url == nullptr || curl_url_set(parsed.url, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return "the host";
+    std::string host = parsed.Part(CURLUPART_HOST);
+    return host.empty() ? "the host" : host;
+}
+
+// `location` resolved against `base`, or empty when it is no http(s) URL.
+std::string ResolveLocation(const std::string& base, const std::string& location) {
+    UrlHandle parsed;
+    if (parsed.url == nullptr || curl_url_set(parsed.url, CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) return {};
+    if (curl_url_set(parsed.url, CURLUPART_URL, location.c_str(), 0) != CURLUE_OK) return {};
+    const std::string scheme = parsed.Part(CURLUPART_SCHEME);
+    if (scheme != "http" && scheme != "https") return {};
+    return parsed.Part(CURLUPART_URL);
+}
+
+// Scheme, host and port: where credentials may go.
+std::string OriginOf(const std::string& url) {
+    UrlHandle parsed;
+    if (parsed.url == nullptr || curl_url_set(parsed.url, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+    return parsed.Part(CURLUPART_SCHEME) + "://" + parsed.Part(CURLUPART_HOST) + ":" + parsed.Part(CURLUPART_PORT);
+}
+
+std::string TimedOutText(const std::string& url, std::chrono::milliseconds limit) {
+    return fmt::format("The request to {} timed out after {} ms.", HostOf(url), limit.count());
+}
+
 template <class T>
 void SetOption(CURL* easy, CURLoption option, T value) {
     if (const CURLcode code = curl_easy_setopt(easy, option, value); code != CURLE_OK) {
@@ -101,28 +154,34 @@ struct TransferEngine::Impl {
     struct CancelOnStop {
         Impl* engine;
         Transfer* transfer;
-        void operator()() const noexcept {
-            transfer->canceled.store(true);
-            {
-                std::lock_guard lock(engine->mutex);
-                engine->toCancel.push_back(transfer->id);
-            }
-            engine->Wake();
-        }
+        void operator()() const noexcept;
     };
 
     struct Transfer {
         TransferId id = 0;
+        Impl* engine = nullptr;
         std::shared_ptr<TransferHandler> handler;
-        Detail::HeaderList requestHeaders;
+        TransferOptions options;
+        // What was asked for, kept to follow redirects: the URL now requested, and the rest as sent.
+        std::string url;
+        std::string method;
+        HttpHeaders headers;
         std::string body;  // curl reads the body in place
+        std::shared_ptr<HttpBodySource> bodySource;
+        std::exception_ptr bodySourceError;
+        Detail::HeaderList requestHeaders;
         char errorText[CURL_ERROR_SIZE] = {};
+        int redirects = 0;
 
-        // The response whose header block is arriving, or is complete but held back because curl may still
-        // follow it to another one (a redirect).
+        std::optional<std::chrono::milliseconds> timeout;
+        std::optional<std::chrono::milliseconds> connectTimeout;
+        std::optional<std::chrono::seconds> idleTimeout;
+        std::optional<Clock::time_point> deadline;  // cleared at the head when the limit ends there
+
+        // The response whose header block is arriving.
         ResponseHead head;
-        bool headComplete = false;
         bool headDelivered = false;
+        std::string redirectTo;  // set at the end of a redirect's head: its body is skipped, then it is followed
         bool handlerFailed = false;
 
         Detail::EasyHandle easy;  // after what it points at, so that it is released first
@@ -138,7 +197,13 @@ struct TransferEngine::Impl {
     std::vector<TransferId> toCancel;
     std::vector<TransferId> toResume;
     std::atomic<TransferId> lastId{0};
+    std::atomic<std::size_t> queued{0};    // transfers waiting in toAdd
+    std::atomic<bool> polling{false};      // the transfer thread waits in curl_multi_poll, or is about to
+    std::atomic<bool> wakePending{false};  // a wake-up was sent during this poll
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> active;  // the transfer thread's own
+    std::size_t withDeadline = 0;                                      // active transfers with a deadline
+    std::mutex spareMutex;
+    std::vector<Detail::EasyHandle> spare;
     std::thread thread;
 
     Impl() {
@@ -157,65 +222,159 @@ struct TransferEngine::Impl {
         thread.join();
     }
 
-    void Wake() { curl_multi_wakeup(multi.get()); }
+    // Wakes the transfer thread from its poll; needless (and skipped) while it is busy, since it looks at the
+    // queues before it polls again.
+    void Wake() {
+        if (polling.load() && !wakePending.exchange(true)) curl_multi_wakeup(multi.get());
+    }
+
+    bool HasQueuedWork() {
+        std::lock_guard lock(mutex);
+        return stopping || !toAdd.empty() || !toCancel.empty() || !toResume.empty();
+    }
+
+    void RequestCancel(TransferId id) {
+        {
+            std::lock_guard lock(mutex);
+            toCancel.push_back(id);
+        }
+        Wake();
+    }
 
     void Run() {
+        std::vector<std::unique_ptr<Transfer>> adds;
+        std::vector<TransferId> cancels;
+        std::vector<TransferId> resumes;
         for (;;) {
-            std::vector<std::unique_ptr<Transfer>> adds;
-            std::vector<TransferId> cancels;
-            std::vector<TransferId> resumes;
             bool stop = false;
             {
                 std::lock_guard lock(mutex);
                 adds.swap(toAdd);
                 cancels.swap(toCancel);
                 resumes.swap(toResume);
+                queued.store(0, std::memory_order_release);
                 stop = stopping;
             }
             if (stop) {
-                for (auto& transfer : adds) Finish(*transfer, {TransferOutcome::Canceled, kShutDownText});
+                for (auto& transfer : adds) Finish(*transfer, {TransferOutcome::Canceled, kShutDownText, {}});
                 break;
             }
             for (auto& transfer : adds) Add(std::move(transfer));
-            for (const TransferId id : cancels) Cancel(id, kCanceledText);
+            for (const TransferId id : cancels) Cancel(id, {TransferOutcome::Canceled, kCanceledText, {}});
             for (const TransferId id : resumes) {
                 if (auto found = active.find(id); found != active.end()) {
                     curl_easy_pause(found->second->easy.get(), CURLPAUSE_CONT);
                 }
             }
+            adds.clear();
+            cancels.clear();
+            resumes.clear();
             int running = 0;
             curl_multi_perform(multi.get(), &running);
-            CollectFinished();
-            curl_multi_poll(multi.get(), nullptr, 0, kIdlePollMilliseconds, nullptr);
+            const bool finishedSome = CollectFinished();
+            const int wait = EndOverdue();
+            // A caller that just got its answer often sends the next request at once: a short look at the queue
+            // takes it without the cost of a wake-up.
+            if (finishedSome && active.empty()) {  // with others in flight, their sockets come first
+                for (const auto until = Clock::now() + kLingerAfterCompletion;
+                     queued.load(std::memory_order_acquire) == 0 && Clock::now() < until;) {
+                    std::this_thread::yield();
+                }
+            }
+            polling.store(true);
+            if (!HasQueuedWork()) curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
+            polling.store(false);
+            wakePending.store(false);
         }
         std::vector<TransferId> remaining;
         for (const auto& entry : active) remaining.push_back(entry.first);
-        for (const TransferId id : remaining) Cancel(id, kShutDownText);
+        for (const TransferId id : remaining) Cancel(id, {TransferOutcome::Canceled, kShutDownText, {}});
+    }
+
+    // Ends the transfers whose time is up; returns how long the loop may wait before the next one is.
+    int EndOverdue() {
+        if (withDeadline == 0) return kIdlePollMilliseconds;
+        const auto now = Clock::now();
+        auto next = now + std::chrono::milliseconds(kIdlePollMilliseconds);
+        std::vector<TransferId> overdue;
+        for (const auto& [id, transfer] : active) {
+            if (!transfer->deadline) continue;
+            if (*transfer->deadline <= now) {
+                overdue.push_back(id);
+            } else {
+                next = std::min(next, *transfer->deadline);
+            }
+        }
+        for (const TransferId id : overdue) {
+            const Transfer& transfer = *active.at(id);
+            Cancel(id, {TransferOutcome::TimedOut, TimedOutText(transfer.url, *transfer.timeout), {}});
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
+        return static_cast<int>(std::clamp<long long>(wait, 1, kIdlePollMilliseconds));
+    }
+
+    void Track(Transfer& transfer) {
+        if (transfer.deadline) ++withDeadline;
+    }
+    void ClearDeadline(Transfer& transfer) {
+        if (transfer.deadline) {
+            transfer.deadline.reset();
+            --withDeadline;
+        }
     }
 
     void Add(std::unique_ptr<Transfer> transfer) {
-        if (transfer->canceled.load()) {
-            Finish(*transfer, {TransferOutcome::Canceled, kCanceledText});
+        if (transfer->canceled.load()) {  // before its cancel request could find it
+            Finish(*transfer, {TransferOutcome::Canceled, kCanceledText, {}});
             return;
         }
         if (const CURLMcode code = curl_multi_add_handle(multi.get(), transfer->easy.get()); code != CURLM_OK) {
-            Finish(*transfer, {TransferOutcome::Failed, curl_multi_strerror(code)});
+            Finish(*transfer, {TransferOutcome::Failed, curl_multi_strerror(code), {}});
             return;
         }
+        Track(*transfer);
         const TransferId id = transfer->id;
         active.emplace(id, std::move(transfer));
     }
 
-    void Cancel(TransferId id, const char* text) {
+    void Cancel(TransferId id, TransferResult result) {
         auto node = active.extract(id);
         if (node.empty()) return;  // finished meanwhile
+        ClearDeadline(*node.mapped());
         curl_multi_remove_handle(multi.get(), node.mapped()->easy.get());
-        Finish(*node.mapped(), {TransferOutcome::Canceled, text});
+        Finish(*node.mapped(), std::move(result));
+        Retire(std::move(node.mapped()));
     }
 
-    void CollectFinished() {
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    // A finished transfer's handle goes back for the next one (its set-up costs more than a reset).
+    void Retire(std::unique_ptr<Transfer> transfer) {
+        if (!transfer->easy) return;
+        std::lock_guard lock(spareMutex);
+        if (spare.size() < kSpareHandles) spare.push_back(std::move(transfer->easy));
+    }
+
+    Detail::EasyHandle TakeHandle() {
+        Detail::EasyHandle handle;
+        {
+            std::lock_guard lock(spareMutex);
+            if (!spare.empty()) {
+                handle = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
+        if (handle) {
+            curl_easy_reset(handle.get());
+        } else {
+            handle.reset(curl_easy_init());
+        }
+        return handle;
+    }
+
+    // True when some transfer ended.
+    bool CollectFinished() {
+        bool finished = false;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             const CURLcode code = message->data.result;  // read before the removal frees the message
@@ -223,26 +382,75 @@ struct TransferEngine::Impl {
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
             auto node = active.extract(reinterpret_cast<Transfer*>(owner)->id);
             curl_multi_remove_handle(multi.get(), easy);
-            if (!node.empty()) Finish(*node.mapped(), Outcome(*node.mapped(), code));
+            if (node.empty()) continue;
+            Transfer& transfer = *node.mapped();
+            if (code == CURLE_OK && !transfer.handlerFailed && !transfer.redirectTo.empty()) {
+                if (FollowRedirect(transfer)) {
+                    active.insert(std::move(node));
+                    continue;
+                }
+            }
+            ClearDeadline(transfer);
+            Finish(transfer, Outcome(transfer, code));
+            Retire(std::move(node.mapped()));
+            finished = true;
         }
+        return finished;
+    }
+
+    // Sends the transfer on to where its redirect points, on the same handle; false when it failed and the
+    // transfer must end (its result then says why).
+    bool FollowRedirect(Transfer& transfer) {
+        const std::string target = std::exchange(transfer.redirectTo, {});
+        const int status = transfer.head.status;
+        const bool sameOrigin = OriginOf(target) == OriginOf(transfer.url);
+        if (status == 303 ? transfer.method != "HEAD" : (status == 301 || status == 302) && transfer.method == "POST") {
+            transfer.method = "GET";
+            transfer.body.clear();
+            std::erase_if(transfer.headers, [](const auto& h) { return HeaderNameEquals(h.first, "Content-Type"); });
+        }
+        if (!sameOrigin) {
+            std::erase_if(transfer.headers, [](const auto& h) {
+                return HeaderNameEquals(h.first, "Authorization") || HeaderNameEquals(h.first, "AccessKey");
+            });
+        }
+        transfer.url = target;
+        ++transfer.redirects;
+        transfer.head = {};
+        try {
+            curl_easy_reset(transfer.easy.get());
+            Configure(transfer);
+        } catch (...) {
+            transfer.handlerFailed = true;
+            return false;
+        }
+        return curl_multi_add_handle(multi.get(), transfer.easy.get()) == CURLM_OK;
     }
 
     static TransferResult Outcome(Transfer& transfer, CURLcode code) {
-        if (transfer.handlerFailed) return {TransferOutcome::Failed, "The response could not be received."};
+        if (transfer.bodySourceError) {
+            return {TransferOutcome::Failed, kBodySourceFailedText, std::exchange(transfer.bodySourceError, nullptr)};
+        }
+        if (transfer.handlerFailed) return {TransferOutcome::Failed, "The response could not be received.", {}};
         if (code == CURLE_OK) {
-            if (!transfer.headDelivered && transfer.headComplete) {
-                try {
-                    DeliverHead(transfer);
-                } catch (...) {
-                    return {TransferOutcome::Failed, "The response could not be received."};
-                }
-            }
-            if (!transfer.headDelivered) return {TransferOutcome::Failed, "The server sent no response."};
+            if (!transfer.headDelivered) return {TransferOutcome::Failed, "The server sent no response.", {}};
             return {};
         }
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            // Only the connect and idle limits are curl's; the others are the engine's own.
+            if (transfer.idleTimeout && std::string_view(transfer.errorText).find("too slow") != std::string_view::npos) {
+                return {TransferOutcome::TimedOut,
+                        fmt::format("The transfer from {} was too slow: nothing arrived for {} s.",
+                                    HostOf(transfer.url), transfer.idleTimeout->count()),
+                        {}};
+            }
+            const auto limit = transfer.connectTimeout.value_or(std::chrono::milliseconds(0));
+            return {TransferOutcome::TimedOut,
+                    fmt::format("The connection to {} timed out after {} ms.", HostOf(transfer.url), limit.count()),
+                    {}};
+        }
         std::string text = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
-        const auto outcome = code == CURLE_OPERATION_TIMEDOUT ? TransferOutcome::TimedOut : TransferOutcome::Failed;
-        return {outcome, std::move(text)};
+        return {TransferOutcome::Failed, std::move(text), {}};
     }
 
     static void Finish(Transfer& transfer, TransferResult result) {
@@ -253,32 +461,43 @@ struct TransferEngine::Impl {
         }
     }
 
-    static void DeliverHead(Transfer& transfer) {
+    void DeliverHead(Transfer& transfer) {
         transfer.headDelivered = true;
+        if (transfer.options.timeoutEndsAtHead) ClearDeadline(transfer);
         transfer.handler->OnHead(std::move(transfer.head));
     }
 
-    // A response is final unless it is interim (1xx) or a redirect curl is about to follow.
-    static bool IsFinal(const ResponseHead& head) {
-        if (head.status / 100 == 1) return false;
-        return !(head.status / 100 == 3 && HasHeader(head.headers, "Location"));
+    static bool IsRedirect(int status) {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    // Where the redirect in `transfer.head` leads, when it is to be followed; empty otherwise (it is then the
+    // final response).
+    static std::string RedirectTarget(const Transfer& transfer) {
+        if (!IsRedirect(transfer.head.status) || transfer.redirects >= kMaxRedirects) return {};
+        const auto location = FirstHeaderValue(transfer.head.headers, "Location");
+        if (!location) return {};
+        const bool keepsBody = transfer.head.status == 307 || transfer.head.status == 308;
+        if (keepsBody && transfer.bodySource) return {};  // a produced body cannot be sent twice
+        std::string target = ResolveLocation(transfer.url, *location);
+        if (target.empty()) return {};
+        if (transfer.url.starts_with("https:") && !target.starts_with("https:")) return {};  // never down to http
+        return target;
     }
 
     static std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
         auto& transfer = *static_cast<Transfer*>(user);
         const std::size_t length = size * count;
-        if (transfer.headDelivered) return length;  // trailers after the body
+        if (transfer.headDelivered || !transfer.redirectTo.empty()) return length;  // trailers after the body
         std::string_view line(data, length);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
         try {
             if (line.starts_with("HTTP/")) {
                 transfer.head = ParseStatusLine(line);
-                transfer.headComplete = false;
-            } else if (transfer.headComplete) {
-                // nothing belongs between a held-back head and the next response
             } else if (line.empty()) {
-                transfer.headComplete = true;
-                if (IsFinal(transfer.head)) DeliverHead(transfer);
+                if (transfer.head.status / 100 == 1) return length;  // interim; the real head follows
+                transfer.redirectTo = RedirectTarget(transfer);
+                if (transfer.redirectTo.empty()) transfer.engine->DeliverHead(transfer);
             } else if ((line.front() == ' ' || line.front() == '\t') && !transfer.head.headers.empty()) {
                 auto& value = transfer.head.headers.back().second;  // an obsolete folded continuation
                 value.append(" ").append(Trim(line));
@@ -296,8 +515,9 @@ struct TransferEngine::Impl {
     static std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
         auto& transfer = *static_cast<Transfer*>(user);
         const std::size_t length = size * count;
+        if (!transfer.redirectTo.empty()) return length;  // a redirect's own body is not wanted
         try {
-            if (!transfer.headDelivered) DeliverHead(transfer);  // a held-back head turned out final
+            if (!transfer.headDelivered) return 0;  // a body without a head: broken
             if (transfer.handler->OnBody(std::string_view(data, length)) == BodyAction::Pause) {
                 return CURL_WRITEFUNC_PAUSE;
             }
@@ -308,75 +528,114 @@ struct TransferEngine::Impl {
         return length;
     }
 
-    static void Configure(Transfer& transfer, HttpRequest request) {
-        transfer.easy.reset(curl_easy_init());
+    static std::size_t OnReadBody(char* buffer, std::size_t size, std::size_t count, void* user) {
+        auto& transfer = *static_cast<Transfer*>(user);
+        try {
+            return transfer.bodySource->Read(buffer, size * count);
+        } catch (...) {
+            transfer.bodySourceError = std::current_exception();
+            return CURL_READFUNC_ABORT;
+        }
+    }
+
+    static void Configure(Transfer& transfer) {
+        if (!transfer.easy) transfer.easy.reset(curl_easy_init());
         if (!transfer.easy) throw std::runtime_error("libcurl could not create a transfer.");
         CURL* easy = transfer.easy.get();
-        const std::string& method = request.method;
-        transfer.body = std::move(request.body);
+        const std::string& method = transfer.method;
 
         SetOption(easy, CURLOPT_PRIVATE, static_cast<void*>(&transfer));
-        SetOption(easy, CURLOPT_URL, request.url.c_str());  // curl copies string options
+        SetOption(easy, CURLOPT_URL, transfer.url.c_str());  // curl copies string options
         SetOption(easy, CURLOPT_NOSIGNAL, 1L);
         SetOption(easy, CURLOPT_PATH_AS_IS, 1L);
         SetOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         SetOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        SetOption(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        SetOption(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        SetOption(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, under our rules
         SetOption(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        SetOption(easy, CURLOPT_QUICK_EXIT, 1L);  // exit does not wait for a name lookup in flight
         SetOption(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
         SetOption(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
         SetOption(easy, CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
         SetOption(easy, CURLOPT_WRITEFUNCTION, &OnBodyBytes);
         SetOption(easy, CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-        if (request.timeout) {
+        if (transfer.connectTimeout) {
             // curl reads 0 as "no limit"; a limit that has already run out must still end the transfer.
-            SetOption(easy, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(request.timeout->count())));
+            SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                      std::max<long>(1, static_cast<long>(transfer.connectTimeout->count())));
         }
-        if (request.idleTimeout) {
+        if (transfer.idleTimeout) {
             SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            SetOption(easy, CURLOPT_LOW_SPEED_TIME, std::max<long>(1, static_cast<long>(request.idleTimeout->count())));
+            SetOption(easy, CURLOPT_LOW_SPEED_TIME,
+                      std::max<long>(1, static_cast<long>(transfer.idleTimeout->count())));
         }
 
-        const bool sendsBody = !transfer.body.empty() || method == "POST" || method == "PUT" || method == "PATCH";
+        const bool sendsBody = transfer.bodySource != nullptr || !transfer.body.empty() || method == "POST" ||
+                               method == "PUT" || method == "PATCH";
         if (method == "HEAD") {
             SetOption(easy, CURLOPT_NOBODY, 1L);
         } else if (sendsBody) {
-            SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
-            SetOption(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+            if (transfer.bodySource) {
+                const auto length = transfer.bodySource->Length();
+                SetOption(easy, CURLOPT_POST, 1L);
+                SetOption(easy, CURLOPT_READFUNCTION, &OnReadBody);
+                SetOption(easy, CURLOPT_READDATA, static_cast<void*>(&transfer));
+                SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                          length ? static_cast<curl_off_t>(*length) : curl_off_t{-1});
+            } else {
+                SetOption(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+                SetOption(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+            }
             if (method != "POST") SetOption(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         } else if (method != "GET") {
             SetOption(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
 
-        for (const auto& [name, value] : request.headers) {
+        Detail::HeaderList list;
+        for (const auto& [name, value] : transfer.headers) {
             // "Name:" would make curl drop the header; "Name;" sends it with an empty value.
-            transfer.requestHeaders.Append(value.empty() ? std::string(name).append(";")
-                                                         : std::string(name).append(": ").append(value));
+            list.Append(value.empty() ? std::string(name).append(";") : std::string(name).append(": ").append(value));
         }
+        // Only what the caller set goes out: no Accept, no form content type, no 100-continue round trip.
+        if (!HasHeader(transfer.headers, "Accept")) list.Append("Accept:");
         if (sendsBody) {
-            // Only what the caller set goes out: no form content type, no 100-continue round trip.
-            if (!HasHeader(request.headers, "Content-Type")) transfer.requestHeaders.Append("Content-Type:");
-            if (!HasHeader(request.headers, "Expect")) transfer.requestHeaders.Append("Expect:");
+            if (!HasHeader(transfer.headers, "Content-Type")) list.Append("Content-Type:");
+            if (!HasHeader(transfer.headers, "Expect")) list.Append("Expect:");
         }
+        transfer.requestHeaders = std::move(list);
         SetOption(easy, CURLOPT_HTTPHEADER, transfer.requestHeaders.Get());
     }
 };
+
+void TransferEngine::Impl::CancelOnStop::operator()() const noexcept {
+    transfer->canceled.store(true);
+    engine->RequestCancel(transfer->id);
+}
 
 TransferEngine::TransferEngine() : impl_(std::make_unique<Impl>()) {}
 
 TransferEngine::~TransferEngine() = default;
 
-void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler> handler,
-                           std::stop_token cancellation) {
+void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler> handler, std::stop_token cancellation,
+                           TransferOptions options) {
     Validate(request);
     auto transfer = std::make_unique<Impl::Transfer>();
     transfer->id = ++impl_->lastId;
     handler->id_ = transfer->id;
+    transfer->engine = impl_.get();
+    transfer->easy = impl_->TakeHandle();
     transfer->handler = std::move(handler);
-    Impl::Configure(*transfer, std::move(request));
+    transfer->options = options;
+    transfer->url = std::move(request.url);
+    transfer->method = std::move(request.method);
+    transfer->headers = std::move(request.headers);
+    transfer->body = std::move(request.body);
+    transfer->bodySource = std::move(request.bodySource);
+    transfer->timeout = request.timeout;
+    transfer->connectTimeout = request.connectTimeout;
+    transfer->idleTimeout = request.idleTimeout;
+    if (request.timeout) transfer->deadline = Clock::now() + *request.timeout;
+    Impl::Configure(*transfer);
     if (cancellation.stop_possible()) {
         transfer->cancelOnStop.emplace(std::move(cancellation), Impl::CancelOnStop{impl_.get(), transfer.get()});
     }
@@ -384,6 +643,7 @@ void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler>
         std::lock_guard lock(impl_->mutex);
         if (impl_->stopping) throw std::logic_error("The HTTP transfer engine has shut down.");
         impl_->toAdd.push_back(std::move(transfer));
+        impl_->queued.fetch_add(1, std::memory_order_release);
     }
     impl_->Wake();
 }
@@ -395,5 +655,7 @@ void TransferEngine::ResumeBody(TransferId id) {
     }
     impl_->Wake();
 }
+
+void TransferEngine::Cancel(TransferId id) { impl_->RequestCancel(id); }
 
 }  // namespace Platform

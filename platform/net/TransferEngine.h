@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -31,7 +32,14 @@ enum class TransferOutcome {
 
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::Completed;
-    std::string errorText;  // curl's text for a failure; empty on completion
+    std::string errorText;  // for a failure: curl's text, or ours naming the host for a time-out; empty on completion
+    std::exception_ptr error = nullptr;  // what the request's body source threw, when that failed the transfer
+};
+
+struct TransferOptions {
+    // Whether the request's time limit ends when the final response's head has arrived (a response read as a
+    // stream) rather than with the whole transfer.
+    bool timeoutEndsAtHead = false;
 };
 
 enum class BodyAction { Continue, Pause };
@@ -67,11 +75,20 @@ public:
 
     // Any thread. Queues the transfer and returns at once. Throws std::invalid_argument for a method or
     // header that would corrupt the request (nothing is sent) and std::logic_error after shutdown. A stop
-    // request on `cancellation` ends the transfer promptly, even while the peer is silent.
-    void Start(HttpRequest request, std::shared_ptr<TransferHandler> handler, std::stop_token cancellation = {});
+    // request on `cancellation` ends the transfer promptly, even while the peer is silent. The request's time
+    // limits, when set, end it as TimedOut with a text that names the host.
+    //
+    // Sends only the headers the request names, besides Host and what its body needs (Content-Length or
+    // Transfer-Encoding): no Accept, no Expect, no form Content-Type. Redirects are followed (up to 32), but
+    // never from https to http, and Authorization and AccessKey are not sent on to another host.
+    void Start(HttpRequest request, std::shared_ptr<TransferHandler> handler, std::stop_token cancellation = {},
+               TransferOptions options = {});
 
     // Any thread. Lets a transfer whose handler paused its body go on; does nothing for a finished one.
     void ResumeBody(TransferId id);
+
+    // Any thread. Ends the transfer as Canceled and frees its connection; does nothing for a finished one.
+    void Cancel(TransferId id);
 
 private:
     struct Impl;

@@ -1,42 +1,37 @@
 // Blocking wait for a task, for tools and tests whose tasks complete on other threads.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
 #include <utility>
 
+#include "platform/tasks/Executor.h"
 #include "platform/tasks/Task.h"
 
 namespace Platform {
 
 namespace Detail {
-struct SyncSignal {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool done = false;
-};
 template <class T>
-Task<> SignalWhenDone(const Task<T>* task, SyncSignal* signal) {
+Task<> SignalWhenDone(const Task<T>* task, std::atomic<bool>* done, SyncPump* pump) {
     try {
         (void)co_await *task;
     } catch (...) {
     }
-    std::lock_guard lock(signal->mutex);
-    signal->done = true;
-    signal->changed.notify_all();
+    pump->Signal(*done);
 }
 }  // namespace Detail
 
-// Blocks the calling thread until `task` has completed, then returns its value or rethrows its error. Never
-// call it on a thread that must run for the task to complete (the frame loop's thread, for app tasks).
+// Blocks the calling thread until `task` has completed, then returns its value or rethrows its error. While it
+// waits, the calling thread is the context of what awaits on it: completions of the task's chain are posted to
+// it and run here, not on the threads that completed them. Called on the frame loop's main thread, it also
+// runs what the chain posted to the main thread, but no frame: never wait there for something that needs one.
 template <class T>
 decltype(auto) SyncWait(Task<T>&& task) {
     Task<T> owned = std::move(task);
     if (!owned.IsCompleted()) {
-        Detail::SyncSignal signal;
-        Task<> watcher = Detail::SignalWhenDone(&owned, &signal);
-        std::unique_lock lock(signal.mutex);
-        signal.changed.wait(lock, [&] { return signal.done; });
+        std::atomic<bool> done{false};
+        Detail::SyncPump pump;
+        Task<> watcher = Detail::SignalWhenDone(&owned, &done, &pump);
+        pump.RunUntil(done);
     }
     if constexpr (std::is_void_v<T>) {
         owned.GetResult();

@@ -1,5 +1,7 @@
 // Eager coroutine tasks: a task starts running when it is created, completes with a value, an exception or a
-// cancellation, and resumes its awaiter inline on the thread that completed it.
+// cancellation, and resumes its awaiter inline on the thread that completed it, unless the awaiter awaits in
+// a context (a SyncWait, the frame loop's main thread; see Executor.h) and that is another thread: the awaiter
+// is then posted there.
 //
 // Two gcc 12 faults shape how coroutines are written here (scripts/check-coroutines guards the first):
 // - a co_await inside the condition of an if, while or switch leaves the frame half set up: await into a
@@ -39,7 +41,15 @@ public:
 // (its wait throws OperationCanceledException) once its owner has been destroyed.
 using RoutineOwner = std::weak_ptr<const void>;
 
+class Executor;  // platform/tasks/Executor.h
+
 namespace Detail {
+
+// The context of the calling thread (see Executor.h), or null; and the two things a finishing task does with
+// its awaiter's context.
+Executor* CurrentContextOf() noexcept;
+bool IsCurrentContext(const Executor* context) noexcept;
+void PostToContext(Executor* context, std::coroutine_handle<> handle, RoutineOwner owner) noexcept;
 
 // The owner of the code that runs now on this thread; captured at every suspension and restored at the
 // matching resumption, so that it follows a routine through all the tasks it awaits.
@@ -71,7 +81,12 @@ public:
             if (previous == Detached) return false;  // nobody holds the task: the frame frees itself
             if (previous == Awaited) {
                 // The awaiter may destroy this frame while it runs; nothing here touches the frame afterwards.
-                ResumeContinuation(promise.continuation_, std::move(promise.continuationOwner_));
+                Executor* context = promise.continuationContext_;
+                if (context != nullptr && !IsCurrentContext(context)) {
+                    PostToContext(context, promise.continuation_, std::move(promise.continuationOwner_));
+                } else {
+                    ResumeContinuation(promise.continuation_, std::move(promise.continuationOwner_));
+                }
             }
             return true;
         }
@@ -83,12 +98,24 @@ public:
 
     bool IsDone() const noexcept { return state_.load(std::memory_order_acquire) == Done; }
 
-    // Registers the awaiting coroutine; false when the task has finished meanwhile (resume at once).
-    bool SetContinuation(std::coroutine_handle<> continuation) noexcept {
+    // Registers the awaiting coroutine (whose promise is `awaiting`, when it is a task) together with the
+    // context it awaits in; false when the task has finished meanwhile (resume at once).
+    bool SetContinuation(std::coroutine_handle<> continuation, const PromiseBase* awaiting) noexcept {
         continuation_ = continuation;
         continuationOwner_ = CurrentOwner();
+        continuationContext_ = CurrentContextOf();
+        awaitingPromise_ = awaiting;
         auto expected = static_cast<std::uint8_t>(Running);
         return state_.compare_exchange_strong(expected, Awaited, std::memory_order_acq_rel);
+    }
+
+    // Any thread, while this task runs: the context its awaiter awaits in, and the awaiter's own promise; both
+    // null until it is awaited.
+    Executor* AwaiterContext() const noexcept {
+        return state_.load(std::memory_order_acquire) == Awaited ? continuationContext_ : nullptr;
+    }
+    const PromiseBase* AwaitingPromise() const noexcept {
+        return state_.load(std::memory_order_acquire) == Awaited ? awaitingPromise_ : nullptr;
     }
 
     // Called by the task handle when it lets go; true when the frame must be destroyed by the caller.
@@ -105,6 +132,8 @@ private:
     std::atomic<std::uint8_t> state_{Running};
     std::coroutine_handle<> continuation_;
     RoutineOwner continuationOwner_;
+    Executor* continuationContext_ = nullptr;
+    const PromiseBase* awaitingPromise_ = nullptr;
     std::exception_ptr error_;
 };
 
@@ -120,10 +149,8 @@ class Promise : public PromiseBase {
 public:
     Task<T> get_return_object() noexcept;
     template <class U>
-        requires std::is_convertible_v<U&&, T>
-    void return_value(U&& value) {
-        value_.emplace(std::forward<U>(value));
-    }
+    requires std::is_convertible_v<U&&, T>
+    void return_value(U&& value) { value_.emplace(std::forward<U>(value)); }
     T& Value() {
         RethrowIfFailed();
         return *value_;
@@ -187,8 +214,11 @@ public:
     struct Awaiter {
         std::coroutine_handle<promise_type> handle;
         bool await_ready() const noexcept { return handle.promise().IsDone(); }
-        bool await_suspend(std::coroutine_handle<> awaiting) noexcept {
-            return handle.promise().SetContinuation(awaiting);
+        template <class P>
+        bool await_suspend(std::coroutine_handle<P> awaiting) noexcept {
+            const Detail::PromiseBase* awaitingPromise = nullptr;
+            if constexpr (std::is_base_of_v<Detail::PromiseBase, P>) awaitingPromise = &awaiting.promise();
+            return handle.promise().SetContinuation(awaiting, awaitingPromise);
         }
         decltype(auto) await_resume() {
             if constexpr (std::is_void_v<T>) {

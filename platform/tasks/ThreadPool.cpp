@@ -36,11 +36,13 @@ ThreadPool& ThreadPool::Shared() {
 }
 
 void ThreadPool::Post(std::function<void()> work) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(work));
+        wake = sleeping_ > 0;
     }
-    changed_.notify_one();
+    if (wake) changed_.notify_one();
 }
 
 bool ThreadPool::IsPoolThread() noexcept { return tIsPoolThread; }
@@ -51,7 +53,11 @@ void ThreadPool::Work() {
         std::function<void()> work;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (!stopping_ && queue_.empty()) {
+                ++sleeping_;
+                changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                --sleeping_;
+            }
             if (queue_.empty()) return;  // stopping, and nothing left to run
             work = std::move(queue_.front());
             queue_.pop_front();

@@ -37,6 +37,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> queue_;
+    int sleeping_ = 0;  // threads waiting on `changed_`
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -285,6 +285,7 @@ struct LoopbackCms::State {
     std::vector<ContentRequest> contentRequests;
     std::map<std::string, std::string> assets;  // "<id>/<file name>" -> bytes
     std::string storageKey;
+    std::optional<Reply> storageReply;
     std::vector<Upload> uploads;
 
     Reply Token(const Request& request) {
@@ -366,7 +367,7 @@ struct LoopbackCms::State {
         }
         Request asQuery = request;
         asQuery.query = body.is_object() && body.value("oData", Json()).is_string() ? body["oData"].get<std::string>()
-                                                                                     : std::string();
+                                                                                    : std::string();
         return Content(schema, asQuery);
     }
 
@@ -382,8 +383,9 @@ struct LoopbackCms::State {
         std::lock_guard lock(mutex);
         Upload upload{request.target, request.path, request.Header("Content-Type"), request.Header("AccessKey"),
                       request.body,   false};
-        upload.accepted = !storageKey.empty() && upload.accessKey == storageKey;
+        upload.accepted = !storageReply && !storageKey.empty() && upload.accessKey == storageKey;
         uploads.push_back(upload);
+        if (storageReply) return *storageReply;
         if (!upload.accepted) return JsonReply(401, Json{{"HttpCode", 401}, {"Message", "Unauthorized"}});
         return JsonReply(201, Json{{"HttpCode", 201}, {"Message", "File uploaded."}});
     }
@@ -469,6 +471,11 @@ std::vector<LoopbackCms::ContentRequest> LoopbackCms::ContentRequests() const {
 void LoopbackCms::AddAsset(const std::string& id, const std::string& fileName, std::string bytes) {
     std::lock_guard lock(state_->mutex);
     state_->assets.insert_or_assign(id + "/" + fileName, std::move(bytes));
+}
+
+void LoopbackCms::SetStorageReply(std::optional<Reply> reply) {
+    std::lock_guard lock(state_->mutex);
+    state_->storageReply = std::move(reply);
 }
 
 void LoopbackCms::SetStorageAccessKey(std::string key) {

@@ -67,6 +67,8 @@ public:
     // --- CDN storage API: PUT "/flickvane-assets/<name>" with header "AccessKey" equal to the key set here
     // stores the body (201 and a JSON message); a missing or other key gets 401.
     void SetStorageAccessKey(std::string key);
+    // Answers every upload with `reply` instead (recorded as not accepted); null: as above.
+    void SetStorageReply(std::optional<Reply> reply);
 
     struct Upload {
         std::string target;  // exactly as sent

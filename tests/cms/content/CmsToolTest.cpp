@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,4 +154,80 @@ TEST_F(CmsToolTest, TheConsumerLogsTheTitlesOfItsKeywordQuery) {
     const auto requests = cms.ContentRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].filter, "contains(data/keywords/iv, 'wester')");
+}
+
+TEST_F(CmsToolTest, NoSecretOrReplyTextReachesTheOutputOnAnyErrorPath) {
+    const std::string marker = "private-marker-5e1f";
+    const std::string appSecret = "k2j4h6g8f0d2s4a6q8w0e2r4t6y8u0i2o4p6l8z0x2c4";
+    cms.AddClient("flickvane:androidapp", appSecret);
+    environment.Set("FLICKVANE_APP_CLIENT_ID", "flickvane:androidapp");
+    environment.Set("FLICKVANE_APP_CLIENT_SECRET", appSecret);
+    cms.SetItems("movie", {CmsMovie("m1", "Stagecoach")});
+    // What a peer could echo back: the form with both secrets, the storage key and a marker of its own.
+    const std::string leak = "grant_type=client_credentials&client_secret=" + std::string(DeveloperSecret) +
+                             "&app=" + appSecret + "&key=" + AccessKey + "&" + marker;
+    const std::string quoted = Json(leak).dump();
+
+    const std::vector<std::vector<std::string>> readers = {{"DownloadAllMovies", "Paged Download"},
+                                                           {"DownloadAllPersons", "Paged Download"},
+                                                           {"DownloadHome", "Run"},
+                                                           {"Test"},
+                                                           {"Consumer"}};
+    WriteFile(project / "upload.json", "[]");
+    const std::vector<std::vector<std::string>> uploads = {
+        {"upload", (project / "upload.json").string(), "catalogue/upload.json"}};
+
+    using Reply = LoopbackServer::Reply;
+    struct Fault {
+        const char* name;
+        std::function<void()> apply;
+        const std::vector<std::vector<std::string>>* commands;
+    };
+    const auto content = [&](Reply reply) {
+        return [this, reply] {
+            for (const char* schema : {"movie", "person", "home"}) cms.SetContentReply(schema, reply);
+        };
+    };
+    const Fault faults[] = {
+        {"the token endpoint refuses, echoing the form",
+         [&] { cms.SetTokenReply(Reply{.status = 400, .body = leak, .contentType = "text/plain"}); }, &readers},
+        {"the token endpoint answers something that is no token",
+         [&] { cms.SetTokenReply(Reply{.body = R"({"error":)" + quoted + "}", .contentType = "application/json"}); },
+         &readers},
+        {"the token endpoint answers text that does not parse",
+         [&] { cms.SetTokenReply(Reply{.body = leak, .contentType = "application/json"}); }, &readers},
+        {"the content API fails", content(Reply{.status = 500, .body = leak, .contentType = "text/plain"}), &readers},
+        {"the content API refuses with a JSON error",
+         content(Reply{.status = 400, .body = R"({"message":)" + quoted + "}", .contentType = "application/json"}),
+         &readers},
+        {"the content API answers text that does not parse",
+         content(Reply{.body = leak, .contentType = "application/json"}), &readers},
+        {"the content API answers a page cut off inside a string",
+         content(Reply{.body = R"({"total":1,"items":[{"id":")" + leak, .contentType = "application/json"}), &readers},
+        {"the content API answers a page of the wrong shape",
+         content(Reply{.body = R"({"total":)" + quoted + R"(,"items":[{"id":)" + quoted + "}]}",
+                       .contentType = "application/json"}),
+         &readers},
+        {"the storage refuses", [&] { cms.SetStorageReply(Reply{.status = 401, .body = leak}); }, &uploads},
+        {"the storage fails", [&] { cms.SetStorageReply(Reply{.status = 500, .body = leak}); }, &uploads},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        cms.SetTokenReply(std::nullopt);
+        for (const char* schema : {"movie", "person", "home"}) cms.SetContentReply(schema, std::nullopt);
+        cms.SetStorageReply(std::nullopt);
+        fault.apply();
+        for (const auto& command : *fault.commands) {
+            SCOPED_TRACE(command[0]);
+            const auto run = Cms(command);
+            EXPECT_EQ(run.exitCode, 1) << "the fault reaches an error path";
+            for (const auto* stream : {&run.out, &run.err}) {
+                for (const auto& line : *stream) {
+                    for (const std::string& hidden :
+                         {marker, std::string(DeveloperSecret), appSecret, std::string(AccessKey)})
+                        EXPECT_EQ(line.find(hidden), std::string::npos) << line;
+                }
+            }
+        }
+    }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue/CatalogueJson.h"
+#include "app/records/CatalogueJson.h"
 #include "cms/content/ExportTools.h"
 #include "platform/engine/Application.h"
 #include "tests/cms/content/CmsFixture.h"

@@ -2,10 +2,13 @@
 // of caller text, and the cached fetches by id.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cms/content/FlickvaneClientX.h"
+#include "platform/tasks/FrameDispatcher.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/HttpTestClient.h"
 #include "tests/support/LoopbackCms.h"
@@ -15,12 +18,14 @@ using namespace FlickvaneZavuzod;
 using Json = LoopbackCms::Json;
 using Platform::SyncWait;
 using X = FlickvaneClientX;
+using Movies = MovieContentResultDto;
 
 namespace {
 
 Json Movie(const std::string& id, std::vector<std::string> directors = {}) {
     return LoopbackCms::Item("movie", id, "Published",
-                             Json{{"title", LoopbackCms::Iv("Title " + id)}, {"directors", LoopbackCms::Iv(directors)},
+                             Json{{"title", LoopbackCms::Iv("Title " + id)},
+                                  {"directors", LoopbackCms::Iv(directors)},
                                   {"cast", LoopbackCms::Iv(directors)}});
 }
 
@@ -72,27 +77,37 @@ TEST_F(ClientXTest, PostsTheFiltersOfEachFunction) {
     const Case cases[] = {
         {"keyword", [&](auto& c) { movies(X::GetMoviesWithKeywordSubstring(c, "wester")); },
          "$filter=contains(data/keywords/iv, 'wester')"},
-        {"any cast member joined with or", [&](auto& c) { movies(X::GetMoviesStarringAnyPersonId(c, {"p1", "p2"})); },
+        {"any cast member joined with or",
+         [&](auto& c) {
+             movies(X::GetMoviesStarringAnyPersonId(c, {"p1", "p2"}));
+         },
          "$filter=data/cast/iv eq 'p1' or data/cast/iv eq 'p2'"},
-        {"all genres joined with and", [&](auto& c) { movies(X::GetMoviesWithAllGenres(c, {"Noir", "Crime"})); },
+        {"all genres joined with and",
+         [&](auto& c) {
+             movies(X::GetMoviesWithAllGenres(c, {"Noir", "Crime"}));
+         },
          "$filter=data/genres/iv eq 'Noir' and data/genres/iv eq 'Crime'"},
-        {"any genre", [&](auto& c) { movies(X::GetMoviesWithAnyGenre(c, {"Noir"})); }, "$filter=data/genres/iv eq 'Noir'"},
+        {"any genre", [&](auto& c) { movies(X::GetMoviesWithAnyGenre(c, {"Noir"})); },
+         "$filter=data/genres/iv eq 'Noir'"},
         {"director", [&](auto& c) { movies(X::GetMoviesDirectedByPersonId(c, "p9")); },
          "$filter=data/directors/iv eq 'p9'"},
         {"both year ends included", [&](auto& c) { movies(X::GetMoviesAfterAndBeforeYear(c, 1940, 1950)); },
          "$filter=data/releaseYear/iv ge 1940 and data/releaseYear/iv le 1950"},
-        {"before a year", [&](auto& c) { movies(X::GetMoviesBeforeYear(c, 1950)); }, "$filter=data/releaseYear/iv lt 1950"},
+        {"before a year", [&](auto& c) { movies(X::GetMoviesBeforeYear(c, 1950)); },
+         "$filter=data/releaseYear/iv lt 1950"},
         {"the score threshold", [&](auto& c) { movies(X::GetMoviesWithScoreOver(c, 7)); },
          "$filter=data/userRating/iv gt 7"},
         {"title words form-encoded", [&](auto& c) { movies(X::GetMoviesWithTitleSubstring(c, "Big Sleep")); },
          "$filter=contains(data/title/iv, 'Big+Sleep')"},
-        {"an exact title form-encoded, apostrophe included", [&](auto& c) { movies(X::GetMoviesWithTitle(c, "Ma's")); },
-         "$filter=data/title/iv eq 'Ma%27s'"},
+        {"an exact title form-encoded, its apostrophes doubled",
+         [&](auto& c) { movies(X::GetMoviesWithTitle(c, "Ocean's Eleven")); },
+         "$filter=data/title/iv eq 'Ocean''s+Eleven'"},
+        {"a title substring ending in an apostrophe", [&](auto& c) { movies(X::GetMoviesWithTitleSubstring(c, "a'")); },
+         "$filter=contains(data/title/iv, 'a''')"},
         {"an apostrophe is doubled inside the literal",
          [&](auto& c) { movies(X::GetMoviesWithSynopsisSubstring(c, "o'clock")); },
          "$filter=contains(data/synopsis/iv, 'o''clock')"},
-        {"caller text cannot add query options",
-         [&](auto& c) { movies(X::GetMoviesWithGenre(c, "x')&$top=1#")); },
+        {"caller text cannot add query options", [&](auto& c) { movies(X::GetMoviesWithGenre(c, "x')&$top=1#")); },
          "$filter=data/genres/iv eq 'x'')%26$top=1%23'"},
         {"persons by name", [&](auto& c) { persons(X::GetPersonsWithNameSubstring(c, "Bog")); },
          "$filter=contains(data/name/iv, 'Bog')"},
@@ -163,8 +178,46 @@ TEST_F(ClientXTest, WritesThePageOfAYearAsJson) {
     EXPECT_EQ(Posted().back(), "$filter=data/releaseYear/iv eq 1946");
     const auto json = Json::parse(text);
     EXPECT_EQ(json.begin().key(), "total");  // the page's own members, in its order
-    EXPECT_EQ(json["total"], 0);              // the peer's movie has no release year
+    EXPECT_EQ(json["total"], 0);             // the peer's movie has no release year
     ScopedEnvironment environment;
     environment.Set("FLICKVANE_CMS_HOST", cms.Root());
     EXPECT_EQ(X::GetAssetPath("x"), cms.Root() + "/api/assets/flickvane/x");
+}
+
+// Called on the frame loop's thread, the functions touch their cache and complete there only, however many overlap.
+TEST_F(ClientXTest, CalledOnTheFrameLoopTheyContinueOnIt) {
+    static int run = 0;
+    const std::string p = "fl" + std::to_string(++run) + "-";
+    cms.SetItems("movie", {Movie(p + "a"), Movie(p + "b"), Movie(p + "c", {"d"})});
+    Platform::FrameDispatcher loop;
+    const auto main = std::this_thread::get_id();
+    std::vector<std::thread::id> resumedOn;
+    auto fetch = [&](Platform::Task<Movies> fetching) -> Platform::Task<> {
+        (void)co_await fetching;
+        resumedOn.push_back(std::this_thread::get_id());  // on the main thread only, so no lock
+    };
+    QueryDto byId;
+    byId.OData = "$filter=id eq '" + p + "c'";
+    // The client itself never comes back to the loop, so it may be waited for here.
+    const auto own = SyncWait(client.QueryPostMovieContentAsync(byId)).Items.at(0);
+    std::vector<Platform::Task<>> calls;
+    calls.push_back(fetch(X::GetMoviesById(client, {p + "a"})));
+    calls.push_back(fetch(X::GetMoviesById(client, {p + "a", p + "b"})));
+    calls.push_back(fetch(X::GetOtherMoviesDirectedBySamePerson(client, own, 0)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (resumedOn.size() < calls.size() && std::chrono::steady_clock::now() < deadline) {
+        loop.RunPosted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(resumedOn.size(), calls.size());
+    for (const auto id : resumedOn) EXPECT_EQ(id, main);
+    for (auto& call : calls) EXPECT_NO_THROW(call.GetResult());
+    EXPECT_TRUE(X::IsMovieCached(p + "b"));
+}
+
+TEST_F(ClientXTest, TheAssetPathNamesTheConfiguredApp) {
+    ScopedEnvironment environment;
+    environment.Set("FLICKVANE_CMS_HOST", "https://cms.example");
+    environment.Set("FLICKVANE_CMS_APP", "other-app");
+    EXPECT_EQ(X::GetAssetPath("a b"), "https://cms.example/api/assets/other-app/a b");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -10,6 +11,8 @@
 #include "cms/content/FlickvaneZavuzodClient.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RawHttpPeer.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using namespace FlickvaneZavuzod;
 using Platform::SyncWait;
@@ -145,9 +148,8 @@ TEST_F(ClientTest, BuildsEachKindOfRequest) {
          "/api/content/flickvane/movie/abc", false, true},
         {"get with version", [](auto& c) { return Outcome(c.GetMovieContentAsync(3.0, "abc")); }, "GET",
          "/api/content/flickvane/movie/abc?version=3", false, true},
-        {"an id stays inside its segment",
-         [](auto& c) { return Outcome(c.GetHomeContentAsync({}, "a/b?c#d é")); }, "GET",
-         "/api/content/flickvane/home/a%2Fb%3Fc%23d%20%C3%A9", false, true},
+        {"an id stays inside its segment", [](auto& c) { return Outcome(c.GetHomeContentAsync({}, "a/b?c#d é")); },
+         "GET", "/api/content/flickvane/home/a%2Fb%3Fc%23d%20%C3%A9", false, true},
         {"get versioned with a fraction", [](auto& c) { return Outcome(c.GetVersionedMovieContentAsync(2.5, "abc")); },
          "GET", "/api/content/flickvane/movie/abc/2.5", false, true},
         {"validate sends no Accept", [](auto& c) { return Outcome(c.ValidateMovieContentAsync("abc")); }, "GET",
@@ -158,8 +160,9 @@ TEST_F(ClientTest, BuildsEachKindOfRequest) {
         {"create: publish before id",
          [](auto& c) { return Outcome(c.CreateMovieContentAsync(true, "abc", MovieDataDto{})); }, "POST",
          "/api/content/flickvane/movie/?publish=true&id=abc", true, true},
-        {"upsert without flags", [](auto& c) { return Outcome(c.UpsertMovieContentAsync({}, {}, "abc", MovieDataDto{})); },
-         "POST", "/api/content/flickvane/movie/abc", true, true},
+        {"upsert without flags",
+         [](auto& c) { return Outcome(c.UpsertMovieContentAsync({}, {}, "abc", MovieDataDto{})); }, "POST",
+         "/api/content/flickvane/movie/abc", true, true},
         {"upsert: patch before publish",
          [](auto& c) { return Outcome(c.UpsertMovieContentAsync(false, true, "abc", MovieDataDto{})); }, "POST",
          "/api/content/flickvane/movie/abc?patch=false&publish=true", true, true},
@@ -179,7 +182,9 @@ TEST_F(ClientTest, BuildsEachKindOfRequest) {
          [](auto& c) { return Outcome(c.SharedContentAsync(std::optional<std::string>())); }, "GET",
          "/api/content/flickvane/", false, true},
         {"bulk across schemas",
-         [](auto& c) { return Outcome(c.SharedContentAsync(std::optional<BulkUpdateContentsDto>(BulkUpdateContentsDto{}))); },
+         [](auto& c) {
+             return Outcome(c.SharedContentAsync(std::optional<BulkUpdateContentsDto>(BulkUpdateContentsDto{})));
+         },
          "POST", "/api/content/flickvane/bulk", true, true},
     };
 #pragma GCC diagnostic pop
@@ -192,8 +197,8 @@ TEST_F(ClientTest, BuildsEachKindOfRequest) {
         const auto& sent = requests.back();
         EXPECT_EQ(sent.method, c.method);
         EXPECT_EQ(sent.target, c.target);
-        // Without an Accept of its own the transfer layer's default (*/*) goes out.
-        EXPECT_EQ(sent.Header("Accept") == "application/json", c.accept);
+        // Without an Accept of its own no Accept goes out at all.
+        EXPECT_EQ(sent.Header("Accept"), c.accept ? std::optional<std::string>("application/json") : std::nullopt);
         if (c.json) {
             EXPECT_EQ(sent.Header("Content-Type"), "application/json");
             EXPECT_TRUE(Json::accept(sent.body));
@@ -231,13 +236,13 @@ TEST_F(ClientTest, ArgumentErrorsFaultTheTaskBeforeAnythingIsSent) {
          [&](auto& c) { return ignore(c.UpsertMovieContentAsync({}, {}, {}, {})); }, "id"},
         {"update with id and data null reports id", [&](auto& c) { return ignore(c.UpdateHomeContentAsync({}, {})); },
          "id"},
-        {"create reports data and accepts a null id", [&](auto& c) { return ignore(c.CreateMovieContentAsync({}, {}, {})); },
-         "data"},
+        {"create reports data and accepts a null id",
+         [&](auto& c) { return ignore(c.CreateMovieContentAsync({}, {}, {})); }, "data"},
         {"query by post", [&](auto& c) { return ignore(c.QueryPostMovieContentAsync({})); }, "query"},
         {"status change with both null reports id", [&](auto& c) { return ignore(c.ChangePersonContentAsync({}, {})); },
          "id"},
-        {"bulk across schemas", [&](auto& c) { return ignore(c.SharedContentAsync(std::optional<BulkUpdateContentsDto>())); },
-         "request"},
+        {"bulk across schemas",
+         [&](auto& c) { return ignore(c.SharedContentAsync(std::optional<BulkUpdateContentsDto>())); }, "request"},
         {"delete", [](auto& c) { return c.DeleteHomeContentAsync({}, {}); }, "id"},
         {"a dot segment is refused", [&](auto& c) { return ignore(c.GetMovieContentAsync({}, ".")); }, nullptr},
         {"a double-dot segment is refused", [](auto& c) { return c.DeleteMovieContentAsync({}, ".."); }, nullptr},
@@ -277,7 +282,7 @@ TEST_F(ClientTest, DispatchesEachStatusAsTheOperationDeclares) {
         const char* name;
         Op op;
         Reply reply;
-        const char* message;                    // null: success
+        const char* message;                                   // null: success
         std::optional<std::optional<std::string>> response{};  // the error's Response, when checked
     };
     const Case cases[] = {
@@ -298,10 +303,12 @@ TEST_F(ClientTest, DispatchesEachStatusAsTheOperationDeclares) {
          "The HTTP status code of the response was not expected (404).", std::optional<std::string>("nope")},
         {"another operation's success: 200 to a create", Op::CreateMovie, Reply{.body = ItemBody},
          "The HTTP status code of the response was not expected (200)."},
-        {"200 to a delete", Op::DeleteMovie, Reply{.status = 200}, "The HTTP status code of the response was not expected (200)."},
+        {"200 to a delete", Op::DeleteMovie, Reply{.status = 200},
+         "The HTTP status code of the response was not expected (200)."},
         {"204 to a validate", Op::ValidateMovie, Reply{.status = 204},
          "The HTTP status code of the response was not expected (204)."},
-        {"404 to a bulk", Op::BulkMovie, Reply{.status = 404}, "The HTTP status code of the response was not expected (404)."},
+        {"404 to a bulk", Op::BulkMovie, Reply{.status = 404},
+         "The HTTP status code of the response was not expected (404)."},
         {"a JSON null success body", Op::GetHome, Reply{.body = "null"}, "Response was null which was not expected.",
          std::optional<std::string>("")},
         {"an empty success body", Op::GetHome, Reply{.body = ""}, "Response was null which was not expected.",
@@ -319,12 +326,24 @@ TEST_F(ClientTest, DispatchesEachStatusAsTheOperationDeclares) {
         Answer(c.reply);
         std::exception_ptr error;
         switch (c.op) {
-            case Op::GetHome: error = Outcome(client.GetHomeContentAsync({}, "abc")); break;
-            case Op::CreateMovie: error = Outcome(client.CreateMovieContentAsync({}, {}, MovieDataDto{})); break;
-            case Op::DeleteMovie: error = Outcome(client.DeleteMovieContentAsync({}, "abc")); break;
-            case Op::ValidateMovie: error = Outcome(client.ValidateMovieContentAsync("abc")); break;
-            case Op::QueryMovie: error = Outcome(client.QueryMovieContentAsync({}, {}, {}, {}, {}, {}, {})); break;
-            case Op::BulkMovie: error = Outcome(client.BulkMovieContentAsync(BulkUpdateContentsDto{})); break;
+            case Op::GetHome:
+                error = Outcome(client.GetHomeContentAsync({}, "abc"));
+                break;
+            case Op::CreateMovie:
+                error = Outcome(client.CreateMovieContentAsync({}, {}, MovieDataDto{}));
+                break;
+            case Op::DeleteMovie:
+                error = Outcome(client.DeleteMovieContentAsync({}, "abc"));
+                break;
+            case Op::ValidateMovie:
+                error = Outcome(client.ValidateMovieContentAsync("abc"));
+                break;
+            case Op::QueryMovie:
+                error = Outcome(client.QueryMovieContentAsync({}, {}, {}, {}, {}, {}, {}));
+                break;
+            case Op::BulkMovie:
+                error = Outcome(client.BulkMovieContentAsync(BulkUpdateContentsDto{}));
+                break;
         }
         if (c.message == nullptr) {
             EXPECT_FALSE(error);
@@ -386,23 +405,29 @@ TEST_F(ClientTest, ErrorMessagesCarryAtMost512CharactersOfTheBody) {
     EXPECT_EQ(nullResponse.ToString().substr(0, 19), "HTTP Response: \n\n\n\n");
 }
 
+// Names that differ only in case are one entry (the first spelling), values in arrival order.
 TEST_F(ClientTest, TheErrorCarriesTheResponseHeaders) {
-    Answer(Reply{.status = 404, .body = "x", .contentType = "text/plain", .headers = {{"X-Trace", "t1"}}});
+    Answer(Reply{
+        .status = 404, .body = "x", .contentType = "text/plain", .headers = {{"X-Trace", "t1"}, {"x-trace", "t2"}}});
     const auto* api = As<ApiException>(Outcome(client.GetMovieContentAsync({}, "abc")));
     ASSERT_TRUE(api);
     ASSERT_TRUE(api->Headers.count("X-Trace"));
-    EXPECT_EQ(api->Headers.at("X-Trace"), std::vector<std::string>{"t1"});
+    EXPECT_FALSE(api->Headers.count("x-trace"));
+    EXPECT_EQ(api->Headers.at("X-Trace"), (std::vector<std::string>{"t1", "t2"}));
     EXPECT_EQ(api->Headers.at("Content-Type"), std::vector<std::string>{"text/plain"});
 }
 
 TEST_F(ClientTest, ContinuesOnAThreadOtherThanTheCaller) {
     Answer(Reply{.body = ItemBody});
-    auto run = [](FlickvaneZavuzodClient& c) -> Task<std::thread::id> {
+    // The caller awaits in no context (no frame loop, no SyncWait on its thread).
+    std::promise<std::thread::id> seen;
+    auto run = [](FlickvaneZavuzodClient& c, std::promise<std::thread::id>& where) -> Task<> {
         Task<HomeContentDto> getting = c.GetHomeContentAsync({}, "abc");
         (void)co_await getting;
-        co_return std::this_thread::get_id();
+        where.set_value(std::this_thread::get_id());
     };
-    EXPECT_NE(SyncWait(run(client)), std::this_thread::get_id());
+    FireAndForget(run(client, seen), "the request");
+    EXPECT_NE(seen.get_future().get(), std::this_thread::get_id());
 }
 
 TEST_F(ClientTest, ACancellationMidTransferEndsTheTaskCancelled) {
@@ -415,4 +440,46 @@ TEST_F(ClientTest, ACancellationMidTransferEndsTheTaskCancelled) {
     // The client stays usable.
     Answer(Reply{.body = PageBody});
     EXPECT_EQ(SyncWait(client.QueryMovieContentAsync({}, {}, {}, {}, {}, {}, {})).Total, 1.0);
+}
+
+TEST_F(ClientTest, EveryPathNamesTheConfiguredApp) {
+    ScopedEnvironment environment;
+    environment.Set("FLICKVANE_CMS_APP", "other app");
+    (void)Outcome(client.GetPersonContentAsync({}, "abc"));
+    (void)Outcome(client.SharedContentAsync(std::optional<std::string>("x")));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/api/content/other%20app/person/abc");
+    EXPECT_EQ(requests[1].target, "/api/content/other%20app/?ids=x");
+}
+
+// Without a token the pair's first form runs the second; a bare null picks the form over ids, where it is valid.
+TEST_F(ClientTest, ANullArgumentToTheSharedPairIsNotAmbiguous) {
+    Answer(Reply{.body = R"({"total":0,"items":[]})"});
+    EXPECT_EQ(SyncWait(client.SharedContentAsync(std::nullopt)).Total, 0.0);
+    std::stop_source stop;
+    EXPECT_EQ(SyncWait(client.SharedContentAsync(std::nullopt, stop.get_token())).Total, 0.0);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& sent : requests) {
+        EXPECT_EQ(sent.method, "GET");
+        EXPECT_EQ(sent.target, "/api/content/flickvane/");
+    }
+}
+
+// The send completes at the headers: a bodiless success never reads the body, so one that is cut off still
+// succeeds; a typed success reads it from the stream, and a broken transfer is the transport's error, not a
+// deserialisation error.
+TEST_F(ClientTest, OnlyTypedSuccessesAndErrorsReadTheBody) {
+    const std::string cutOff =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n"
+        "Connection: close\r\n\r\n{\"total\":1,";
+    RawHttpPeer peer(cutOff);
+    client.SetBaseUrl(peer.Url("/"));
+    EXPECT_NO_THROW(SyncWait(client.ValidateHomeContentAsync("abc")));
+    EXPECT_NO_THROW(SyncWait(client.ValidatePersonContentAsync("abc", std::stop_token())));
+    const auto error = Outcome(client.QueryMovieContentAsync({}, {}, {}, {}, {}, {}, {}));
+    EXPECT_TRUE(As<Platform::HttpRequestError>(error));
+    EXPECT_FALSE(As<ApiException>(error));
+    EXPECT_EQ(peer.Requests().size(), 3u);
 }

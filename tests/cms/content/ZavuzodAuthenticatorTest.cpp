@@ -93,9 +93,9 @@ TEST_F(AuthenticatorTest, AFailedFetchReleasesEveryCallerAndDropsTheHeldToken) {
         std::optional<std::string> message;  // the error's message, when it is specified
     };
     const Case cases[] = {
-        {"error status: the message is the reply's body",
+        {"error status: the message names the endpoint and the status, not the body",
          {.status = 401, .body = R"({"error":"invalid_client"})"},
-         R"({"error":"invalid_client"})"},
+         "The token endpoint " + cms.Root() + LoopbackCms::TokenPath + " answered 401."},
         {"a success reply that is not JSON", {.body = "<html>token</html>"}, std::nullopt},
         {"a success reply without access_token",
          {.body = R"({"token_type":"Bearer","expires_in":3600})"},

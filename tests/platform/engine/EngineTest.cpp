@@ -130,9 +130,12 @@ TEST_F(EngineTest, RunUntilStopsWhenTheConditionHoldsOrTheAppQuits) {
 TEST_F(EngineTest, WindowsPassThroughOpeningAndClosing) {
     auto& window = host.scene().CreateObject("w").AddComponent<Window>();
     std::vector<std::string> events;
-    window.onOpeningStarted.Subscribe([&](Window& w) { events.push_back(std::string("opening:") + ToString(w.status())); });
-    window.onOpeningFinished.Subscribe([&](Window& w) { events.push_back(std::string("opened:") + ToString(w.status())); });
-    window.onClosingStarted.Subscribe([&](Window& w) { events.push_back(std::string("closing:") + ToString(w.status())); });
+    window.onOpeningStarted.Subscribe(
+        [&](Window& w) { events.push_back(std::string("opening:") + ToString(w.status())); });
+    window.onOpeningFinished.Subscribe(
+        [&](Window& w) { events.push_back(std::string("opened:") + ToString(w.status())); });
+    window.onClosingStarted.Subscribe(
+        [&](Window& w) { events.push_back(std::string("closing:") + ToString(w.status())); });
     window.Open();
     window.Open();
     window.Close();
@@ -156,6 +159,35 @@ TEST_F(EngineTest, PopupsAreAwaitedUntilAnsweredOrShownLongEnough) {
     host.RunFrames(1);
     EXPECT_FALSE(note.current().has_value());
     EXPECT_TRUE(shown.IsCompleted());
+}
+
+namespace LogTesting {
+struct ReplyError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+}  // namespace LogTesting
+
+TEST(LogTest, AFailureIsDescribedByTypeStatusAndFirstLineOnly) {
+    struct Case {
+        const char* name;
+        std::exception_ptr error;
+        std::string described;
+    };
+    const Case cases[] = {
+        {"a client's error: the reply after the status line stays out",
+         std::make_exception_ptr(LogTesting::ReplyError("Operation failed.\n\nStatus: 500\nResponse: \nsecret body")),
+         "LogTesting::ReplyError (status 500): Operation failed."},
+        {"a status line that is not the client's layout is no status",
+         std::make_exception_ptr(std::runtime_error("Bad\nStatus: 7\nmore")), "std::runtime_error: Bad"},
+        {"a one-line message", std::make_exception_ptr(std::invalid_argument("No id.")),
+         "std::invalid_argument: No id."},
+        {"not an exception object", std::make_exception_ptr(42), "int"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Log::DescribeFailure(c.error), c.described);
+    }
+    EXPECT_EQ(Log::Describe(cases[0].error), "Operation failed.");
 }
 
 TEST_F(EngineTest, LogSinksAndAnalyticsRecording) {

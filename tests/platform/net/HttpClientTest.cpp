@@ -2,16 +2,21 @@
 // limits, cancellation and many requests at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/WorkerPool.h"
+#include "platform/tasks/FrameDispatcher.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/HttpTestClient.h"
 #include "tests/support/LoopbackServer.h"
@@ -44,9 +49,14 @@ std::vector<std::string> ValuesOf(const HttpHeaders& headers, const std::string&
     return values;
 }
 
-Task<bool> ResumesOnWorker(HttpRequest request) {
+struct Where {
+    std::thread::id thread;
+    bool onPool = false;
+};
+
+Task<Where> SendAndTellWhere(HttpRequest request) {
     (void)co_await HttpClient::Shared().SendAsync(std::move(request));
-    co_return WorkerPool::IsWorkerThread();
+    co_return Where{std::this_thread::get_id(), WorkerPool::IsWorkerThread()};
 }
 
 struct HttpClientTest : ::testing::Test {
@@ -70,9 +80,39 @@ TEST_F(HttpClientTest, GetDeliversStatusHeadersAndBodyAsReceived) {
     EXPECT_EQ(ValuesOf(response.headers, "Content-Type"), std::vector<std::string>{"application/x-test"});
 }
 
-TEST_F(HttpClientTest, CompletesOnAWorkerThread) {
+TEST_F(HttpClientTest, ResumesInTheAwaitersContextAndOnAWorkerWithoutOne) {
     server.Serve("/x", "x");
-    EXPECT_TRUE(SyncWait(ResumesOnWorker(Request(server.Url("/x")))));
+    // The late answer makes sure a task is awaited before it completes.
+    server.Route("GET", "/late", Reply{.body = "x", .delay = 100ms});
+    {
+        SCOPED_TRACE("the thread blocked in SyncWait");
+        const Where where = SyncWait(SendAndTellWhere(Request(server.Url("/x"))));
+        EXPECT_EQ(where.thread, std::this_thread::get_id());
+    }
+    {
+        SCOPED_TRACE("no context: a worker");
+        std::promise<Where> seen;
+        FireAndForget(
+            [](HttpRequest request, std::promise<Where>& out) -> Task<> {
+                out.set_value(co_await SendAndTellWhere(std::move(request)));
+            }(Request(server.Url("/late")), seen),
+            "request");
+        EXPECT_TRUE(seen.get_future().get().onPool);
+    }
+    {
+        SCOPED_TRACE("the frame loop: its main thread, at a posted step");
+        FrameDispatcher loop;
+        Task<Where> task = SendAndTellWhere(Request(server.Url("/late")));
+        ASSERT_TRUE(server.WaitForRequests("/late", 2));
+        std::this_thread::sleep_for(300ms);  // the answer is in; still nothing runs before the loop's step
+        EXPECT_FALSE(task.IsCompleted());
+        for (int i = 0; i < 500 && !task.IsCompleted(); ++i) {
+            loop.RunPosted();
+            std::this_thread::sleep_for(2ms);
+        }
+        ASSERT_TRUE(task.IsCompleted());
+        EXPECT_EQ(task.GetResult().thread, std::this_thread::get_id());
+    }
 }
 
 TEST_F(HttpClientTest, MethodsBodiesAndHeadersReachTheServerAsSent) {
@@ -126,6 +166,54 @@ TEST(HttpClientWire, HeadersGoOutExactlyAsGivenAndInOrder) {
     EXPECT_LT(wire.find("X-Second"), wire.find("X-First")) << wire;
 }
 
+TEST(HttpClientWire, OnlyTheHeadersTheCallerSetGoOut) {
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string body;
+        HttpHeaders headers;
+        std::vector<std::string> expected;  // every header line after the request line, in order
+    };
+    const Case cases[] = {
+        {"a bare GET sends no Accept", "GET", "", {}, {"Host: HOST"}},
+        {"the caller's Accept, once",
+         "GET",
+         "",
+         {{"Accept", "application/json"}},
+         {"Host: HOST", "Accept: application/json"}},
+        {"a bodiless DELETE", "DELETE", "", {}, {"Host: HOST"}},
+        {"a POST adds only its length", "POST", "abc", {}, {"Host: HOST", "Content-Length: 3"}},
+        {"the caller's type goes with the body",
+         "PUT",
+         "{}",
+         {{"Content-Type", "application/json"}},
+         {"Host: HOST", "Content-Type: application/json", "Content-Length: 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpPeer peer;
+        HttpRequest request = Request(peer.Url("/raw"), c.method);
+        request.body = c.body;
+        request.headers = c.headers;
+        EXPECT_EQ(Send(std::move(request)).status, 200);
+        ASSERT_EQ(peer.Requests().size(), 1u);
+        const std::string wire = peer.Requests()[0];
+        const std::string host = peer.Url("").substr(std::string("http://").size());
+        std::vector<std::string> lines;
+        std::size_t at = wire.find("\r\n") + 2;
+        for (std::size_t end; (end = wire.find("\r\n", at)) != std::string::npos && end != at; at = end + 2) {
+            lines.push_back(wire.substr(at, end - at));
+        }
+        std::vector<std::string> expected = c.expected;
+        for (auto& line : expected) {
+            if (line == "Host: HOST") line = "Host: " + host;
+        }
+        std::sort(lines.begin(), lines.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected) << wire;
+    }
+}
+
 TEST_F(HttpClientTest, SendsThePathAndQueryAsWritten) {
     const std::string target = "/a/./b/../c%2Fd?q=%20x&q=y";
     (void)Send(Request(server.Url(target)));
@@ -175,14 +263,50 @@ TEST_F(HttpClientTest, ARefusedConnectionIsARequestErrorOfTheOtherKind) {
     EXPECT_STRNE(error.what(), "");
 }
 
-TEST_F(HttpClientTest, ATimeLimitEndsASlowAnswerAsATimeout) {
-    server.Route("GET", "/slow", Reply{.body = "late", .delay = 30s});
-    HttpRequest request = Request(server.Url("/slow"));
-    request.timeout = 200ms;
-    const auto start = std::chrono::steady_clock::now();
-    const HttpRequestError error = RequestErrorOf(std::move(request));
-    EXPECT_EQ(error.kind, HttpRequestError::Kind::Timeout) << error.what();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+TEST_F(HttpClientTest, TimeLimitsEndASilentPeerAsATimeoutNamingTheHost) {
+    server.Route("GET", "/silent", Reply{.silent = true});
+    server.Route("GET", "/slow", Reply{.body = "late body text", .delay = 30s});
+    struct Case {
+        const char* name;
+        std::string path;
+        std::optional<std::chrono::milliseconds> requestLimit;
+        std::chrono::milliseconds clientLimit;
+        bool streamed;
+    };
+    const Case cases[] = {
+        {"buffered, the request's limit", "/silent", 200ms, 100s, false},
+        {"at the headers, the request's limit", "/silent", 200ms, 100s, true},
+        {"the client's own limit", "/slow", std::nullopt, 200ms, false},
+        {"the request's limit wins over the client's", "/slow", 200ms, 100s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpClient client;
+        client.Timeout = c.clientLimit;
+        HttpRequest request = Request(server.Url(c.path));
+        request.timeout = c.requestLimit;
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            if (c.streamed) {
+                (void)SyncWait(client.SendHeadersAsync(std::move(request)));
+            } else {
+                (void)SyncWait(client.SendAsync(std::move(request)));
+            }
+            ADD_FAILURE() << "no time-out";
+        } catch (const HttpRequestError& error) {
+            EXPECT_EQ(error.kind, HttpRequestError::Kind::Timeout) << error.what();
+            EXPECT_NE(std::string(error.what()).find("127.0.0.1"), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).find("late body"), std::string::npos) << error.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    }
+}
+
+TEST(HttpClientDefaults, TheClientsLimitsAreThePlatforms) {
+    const HttpClient client;
+    EXPECT_EQ(client.Timeout, std::chrono::seconds(100));
+    EXPECT_GT(client.ConnectTimeout, std::chrono::seconds(0));
+    EXPECT_LE(client.ConnectTimeout, client.Timeout);
 }
 
 TEST_F(HttpClientTest, CancelingARequestToASilentPeerEndsItCanceledAtOnce) {
@@ -245,4 +369,107 @@ TEST_F(HttpClientTest, ManyConcurrentRequestsAllCompleteOverReusedConnections) {
     std::set<int> connections;
     for (const auto& request : requests) connections.insert(request.clientPort);
     EXPECT_LT(connections.size(), static_cast<std::size_t>(kCount / 2)) << "connections are reused";
+}
+
+namespace {
+
+// Produces `size` bytes in small reads; throws after `failAfter` bytes when set.
+class PatternSource final : public HttpBodySource {
+public:
+    PatternSource(std::size_t size, bool announceLength, std::optional<std::size_t> failAfter = std::nullopt)
+        : size_(size), announce_(announceLength), failAfter_(failAfter) {}
+    std::optional<std::uint64_t> Length() const override {
+        return announce_ ? std::optional<std::uint64_t>(size_) : std::nullopt;
+    }
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (failAfter_ && sent_ >= *failAfter_) throw std::runtime_error("the source broke");
+        const std::size_t count = std::min({size, size_ - sent_, std::size_t{1000}});
+        for (std::size_t i = 0; i < count; ++i) buffer[i] = static_cast<char>('a' + (sent_ + i) % 26);
+        sent_ += count;
+        return count;
+    }
+
+private:
+    std::size_t size_, sent_ = 0;
+    bool announce_;
+    std::optional<std::size_t> failAfter_;
+};
+
+std::string Letters(std::size_t size) {
+    std::string text(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i % 26);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(HttpClientTest, ABodySourceIsSentAsItIsReadWithOrWithoutALength) {
+    server.Route("POST", "/upload", Reply{.status = 201});
+    for (const bool announce : {true, false}) {
+        SCOPED_TRACE(announce ? "with a length" : "chunked");
+        HttpRequest request = Request(server.Url("/upload"), "POST");
+        request.bodySource = std::make_shared<PatternSource>(300'000, announce);
+        EXPECT_EQ(Send(std::move(request)).status, 201);
+        const auto seen = server.Requests().back();
+        EXPECT_TRUE(seen.body == Letters(300'000));
+        EXPECT_EQ(seen.Header("Transfer-Encoding"), announce ? std::nullopt : std::optional<std::string>("chunked"));
+    }
+    HttpRequest failing = Request(server.Url("/upload"), "POST");
+    failing.bodySource = std::make_shared<PatternSource>(300'000, true, 5000);
+    EXPECT_THROW(
+        {
+            try {
+                Send(std::move(failing));
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "the source broke");
+                throw;
+            }
+        },
+        std::runtime_error);
+}
+
+TEST(HttpClientRedirects, CredentialsStayWithTheirOriginAndA303TurnsIntoAGet) {
+    LoopbackServer origin;
+    LoopbackServer other;
+    origin.Route("GET", "/away", Reply{.status = 302, .headers = {{"Location", other.Url("/landing")}}});
+    origin.Route("GET", "/here", Reply{.status = 301, .headers = {{"Location", "/landing"}}});
+    origin.Route("POST", "/form", Reply{.status = 303, .headers = {{"Location", "/landing"}}});
+    origin.Route("GET", "/landing", Reply{.body = "origin"});
+    other.Route("GET", "/landing", Reply{.body = "other"});
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string path;
+        const LoopbackServer* lands;
+        bool keepsCredentials;
+    };
+    const Case cases[] = {
+        {"to another host: credentials dropped", "GET", "/away", &other, false},
+        {"on the same origin: credentials kept", "GET", "/here", &origin, true},
+        {"303 after a POST: a GET without the body", "POST", "/form", &origin, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = Request(origin.Url(c.path), c.method);
+        request.headers = {{"Authorization", "Bearer secret"}, {"AccessKey", "key"}, {"X-Other", "kept"}};
+        if (c.method == "POST") request.body = "form=1";
+        const HttpResponse response = Send(std::move(request));
+        EXPECT_EQ(response.status, 200);
+        const auto seen = c.lands->Requests().back();
+        EXPECT_EQ(seen.path, "/landing");
+        EXPECT_EQ(seen.method, "GET");
+        EXPECT_EQ(seen.body, "");
+        EXPECT_EQ(seen.Header("X-Other"), "kept");
+        EXPECT_EQ(seen.Header("Authorization").has_value(), c.keepsCredentials);
+        EXPECT_EQ(seen.Header("AccessKey").has_value(), c.keepsCredentials);
+    }
+}
+
+TEST(HttpHeaderMap, NamesMatchWithoutCaseAndMergeInArrivalOrder) {
+    const HttpHeaders headers = {{"Set-Cookie", "a=1"}, {"X-Id", "7"}, {"set-cookie", "b=2"}, {"SET-COOKIE", "c=3"}};
+    EXPECT_EQ(HeaderValues(headers, "SET-cookie"), (std::vector<std::string>{"a=1", "b=2", "c=3"}));
+    EXPECT_EQ(HeaderValues(headers, "X-Missing"), std::vector<std::string>{});
+    EXPECT_EQ(FirstHeaderValue(headers, "x-id"), "7");
+    using Merged = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    EXPECT_EQ(MergeHeaders(headers), (Merged{{"Set-Cookie", {"a=1", "b=2", "c=3"}}, {"X-Id", {"7"}}}));
 }

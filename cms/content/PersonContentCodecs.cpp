@@ -1,0 +1,11 @@
+// The codecs of the schema "person", compiled once here.
+#include "cms/content/ContentCodecs.h"
+
+namespace FlickvaneZavuzod {
+
+template std::optional<PersonContentResultDto> ReadContract(std::string_view);
+template std::optional<PersonContentDto> ReadContract(std::string_view);
+template std::optional<PersonDataDto> ReadContract(std::string_view);
+template std::string WriteContract(const PersonDataDto&);
+
+}  // namespace FlickvaneZavuzod
