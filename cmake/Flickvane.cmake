@@ -28,13 +28,19 @@ function(flickvane_library name)
   endif()
 endfunction()
 
-# flickvane_test(<name> SOURCES ... DEPS ...): one gtest executable registered with ctest.
+# flickvane_test(<name> SOURCES ... DEPS ... [ENVIRONMENT VAR=VALUE ...]): one gtest executable registered
+# with ctest; its tests run with the given environment variables set.
 function(flickvane_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   flickvane_warnings(${name})
   include(GoogleTest)
   # The label names the executable, so that a preset can run one executable's tests (tsan runs two).
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${name})
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${name}
+                         ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120 LABELS ${name})
+  endif()
 endfunction()

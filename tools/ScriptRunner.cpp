@@ -163,6 +163,11 @@ std::vector<ScriptRunner::Command> ScriptRunner::BuiltInCommands(ScriptRunner* s
              }
          }},
         {"dump", 0, "dump", "print the open windows and their visible widgets", [r](const auto&, int) { r->Dump(); }},
+        // The window replaces this one with its own.
+        {"screenshot", 1, "screenshot FILE", "save the window as last drawn as a PNG (not with --headless)",
+         [](const auto&, int line) {
+             throw ScriptError(line, "screenshot needs the window: there is none with --headless");
+         }},
     };
 }
 

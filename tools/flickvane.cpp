@@ -15,6 +15,7 @@
 #include "platform/engine/Log.h"
 #include "platform/tasks/Task.h"
 #include "platform/ui/Popups.h"
+#include "tools/AppWindow.h"
 #include "tools/ScriptRunner.h"
 
 namespace {
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
         "Exit codes:\n"
         "  0  the run ended normally, or the app quit; with --exit-when-ready: the home screen opened\n"
         "  1  start-up failed: with --exit-when-ready, it showed its error popup; else the app quit from it\n"
-        "  2  bad command line, or a script line that cannot run\n"
+        "  2  bad command line, a script line that cannot run, or no display for the window\n"
         "\n"
         "The catalogue URLs and the support address are build settings; each can be overridden by the\n"
         "environment variable of the same name: FLICKVANE_MOVIES_URL, FLICKVANE_PERSONS_URL, FLICKVANE_HOME_URL,\n"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     bool exitWhenReady = false;
     std::string dataFolder = DefaultDataFolder();
     std::string scriptPath;
-    cli.add_flag("--headless", headless, "Run without a window, printing every log entry on stderr");
+    cli.add_flag("--headless", headless, "Run without a window (the window is the default)");
     cli.add_option("--frames", framesText, "Stop after this many frames (a whole number, 0 or more)");
     cli.add_flag("--exit-when-ready", exitWhenReady,
                  "Exit 0 as soon as the home screen has opened, 1 as soon as start-up has failed");
@@ -84,9 +85,14 @@ int main(int argc, char** argv) {
             return ExitUsage;
         }
     }
+    std::unique_ptr<FlickvaneTools::AppWindow> window;
     if (!headless) {
-        std::fprintf(stderr, "Only the headless mode is available: run with --headless.\n");
-        return ExitUsage;
+        try {
+            window = std::make_unique<FlickvaneTools::AppWindow>();
+        } catch (const Platform::WindowUnavailable& error) {
+            std::fprintf(stderr, "flickvane: %s\n", error.what());
+            return ExitUsage;
+        }
     }
 
     Platform::Log::AddSink(std::make_shared<Platform::StderrLogSink>());
@@ -98,12 +104,25 @@ int main(int argc, char** argv) {
     options.realTime = scriptPath.empty();
     options.pacingSeconds = 0.002;  // scripted frames leave real sockets time to answer
     options.persistentDataPath = dataFolder;
+    if (window) window->HookInto(options);
     Platform::HeadlessHost host(options);
     Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
+    if (window) window->Attach(app);
 
     if (!scriptPath.empty()) {
         std::ifstream script(scriptPath);
         FlickvaneTools::ScriptRunner runner(host, app, std::cout);
+        if (window) {
+            runner.AddCommand({"screenshot", 1, "screenshot FILE", "save the window as last drawn as a PNG",
+                               [&window](const std::vector<std::string>& arguments, int line) {
+                                   try {
+                                       window->Screenshot(arguments[0]);
+                                   } catch (const std::runtime_error& error) {
+                                       throw FlickvaneTools::ScriptError(
+                                           line, std::string("screenshot failed: ") + error.what());
+                                   }
+                               }});
+        }
         try {
             const bool quit = runner.Run(script);
             return quit ? QuitExitCode() : ExitReady;
@@ -132,5 +151,6 @@ int main(int argc, char** argv) {
         if (finished()) break;
         if (host.QuitRequested()) return QuitExitCode();
     }
+    if (window && frames >= 0) std::fprintf(stderr, "%s\n", window->FrameTimeReport().c_str());
     return exitCode;
 }

@@ -50,7 +50,9 @@ HeadlessHost::~HeadlessHost() {
 
 void HeadlessHost::RunOneFrame() {
     const auto frameStart = std::chrono::steady_clock::now();
+    if (options_.beforeFrame) options_.beforeFrame();
     loop_->RunFrame();
+    if (options_.afterFrame) options_.afterFrame();
     if (!options_.realTime) {
         if (options_.pacingSeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(options_.pacingSeconds));

@@ -23,6 +23,9 @@ public:
         std::string dataPath;
         bool isEditor = false;
         bool logAnalytics = true;  // write each analytics event to the log
+        // Run around every frame by a front end that draws each one (a window); empty for none.
+        std::function<void()> beforeFrame;
+        std::function<void()> afterFrame;
     };
 
     HeadlessHost();
