@@ -11,11 +11,25 @@
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
+#include "cms/management/groups/AppContributorsGroup.h"
+#include "cms/management/groups/TeamContributorsGroup.h"
+#include "cms/management/groups/AppLanguagesGroup.h"
+#include "cms/management/groups/AppWorkflowsGroup.h"
+#include "cms/management/groups/AppPlansGroup.h"
+#include "cms/management/groups/TeamPlansGroup.h"
+#include "cms/management/groups/TeamsGroup.h"
 #include "platform/net/ApiHttpClient.h"
 
 namespace Zavuzod::Morlo {
 
-class GeneralAPIClient : public virtual ManagementClientCore {
+class GeneralAPIClient : public virtual ManagementClientCore,
+                         public AppContributorsOperations,
+                         public TeamContributorsOperations,
+                         public AppLanguagesOperations,
+                         public AppWorkflowsOperations,
+                         public AppPlansOperations,
+                         public TeamPlansOperations,
+                         public TeamsOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {
