@@ -12,10 +12,10 @@
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
 #include "cms/management/groups/AppContributorsGroup.h"
-#include "cms/management/groups/TeamContributorsGroup.h"
 #include "cms/management/groups/AppLanguagesGroup.h"
-#include "cms/management/groups/AppWorkflowsGroup.h"
 #include "cms/management/groups/AppPlansGroup.h"
+#include "cms/management/groups/AppWorkflowsGroup.h"
+#include "cms/management/groups/TeamContributorsGroup.h"
 #include "cms/management/groups/TeamPlansGroup.h"
 #include "cms/management/groups/TeamsGroup.h"
 #include "platform/net/ApiHttpClient.h"
@@ -23,8 +23,8 @@
 namespace Zavuzod::Morlo {
 
 class GeneralAPIClient : public virtual ManagementClientCore,
-                         public AppContributorsOperations,
                          public TeamContributorsOperations,
+                         public AppContributorsOperations,
                          public AppLanguagesOperations,
                          public AppWorkflowsOperations,
                          public AppPlansOperations,

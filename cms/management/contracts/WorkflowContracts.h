@@ -47,7 +47,6 @@ struct WorkflowDto : Resource {
     std::optional<std::vector<std::string>> SchemaIds;
     std::optional<std::string> Initial;
 
-
     static constexpr auto Fields() {
         return std::tuple_cat(Resource::Fields(),
                               std::tuple{Field{"id", &WorkflowDto::Id, Presence::Always},
