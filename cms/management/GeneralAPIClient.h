@@ -14,9 +14,13 @@
 #include "cms/management/core/SharedContracts.h"
 #include "cms/management/groups/AppAssetsGroup.h"
 #include "cms/management/groups/AppClientsGroup.h"
+#include "cms/management/groups/AppContributorsGroup.h"
 #include "cms/management/groups/AppImageGroup.h"
+#include "cms/management/groups/AppLanguagesGroup.h"
+#include "cms/management/groups/AppPlansGroup.h"
 #include "cms/management/groups/AppRolesGroup.h"
 #include "cms/management/groups/AppSettingsGroup.h"
+#include "cms/management/groups/AppWorkflowsGroup.h"
 #include "cms/management/groups/AppsGroup.h"
 #include "cms/management/groups/BackupContentGroup.h"
 #include "cms/management/groups/BackupsGroup.h"
@@ -29,6 +33,9 @@
 #include "cms/management/groups/RestoreGroup.h"
 #include "cms/management/groups/RulesGroup.h"
 #include "cms/management/groups/SearchGroup.h"
+#include "cms/management/groups/TeamContributorsGroup.h"
+#include "cms/management/groups/TeamPlansGroup.h"
+#include "cms/management/groups/TeamsGroup.h"
 #include "cms/management/groups/TemplatesGroup.h"
 #include "cms/management/groups/TranslationsGroup.h"
 #include "cms/management/groups/UsagesGroup.h"
@@ -42,9 +49,13 @@ namespace Zavuzod::Morlo {
 class GeneralAPIClient : public virtual ManagementClientCore,
                          public AppAssetsOperations,
                          public AppClientsOperations,
+                         public AppContributorsOperations,
                          public AppImageOperations,
+                         public AppLanguagesOperations,
+                         public AppPlansOperations,
                          public AppRolesOperations,
                          public AppSettingsOperations,
+                         public AppWorkflowsOperations,
                          public AppsOperations,
                          public BackupContentOperations,
                          public BackupsOperations,
@@ -57,6 +68,9 @@ class GeneralAPIClient : public virtual ManagementClientCore,
                          public RestoreOperations,
                          public RulesOperations,
                          public SearchOperations,
+                         public TeamContributorsOperations,
+                         public TeamPlansOperations,
+                         public TeamsOperations,
                          public TemplatesOperations,
                          public TranslationsOperations,
                          public UsagesOperations,

@@ -1,0 +1,32 @@
+// The app languages operation group: list, add, change and remove the languages of an app.
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "cms/management/contracts/LanguageContracts.h"
+#include "cms/management/core/ClientCore.h"
+
+namespace Zavuzod::Morlo {
+
+class AppLanguagesOperations : public virtual ManagementClientCore {
+public:
+    virtual Task<AppLanguagesDto> AppLanguages_GetLanguagesAsync(std::optional<std::string> app,
+                                                                 std::stop_token cancellationToken = {});
+    virtual Task<AppLanguagesDto> AppLanguages_PostLanguageAsync(std::optional<std::string> app,
+                                                                 std::optional<AddLanguageDto> request,
+                                                                 std::stop_token cancellationToken = {});
+    virtual Task<AppLanguagesDto> AppLanguages_PutLanguageAsync(std::optional<std::string> app,
+                                                                std::optional<std::string> language,
+                                                                std::optional<UpdateLanguageDto> request,
+                                                                std::stop_token cancellationToken = {});
+    virtual Task<AppLanguagesDto> AppLanguages_DeleteLanguageAsync(std::optional<std::string> app,
+                                                                   std::optional<std::string> language,
+                                                                   std::stop_token cancellationToken = {});
+
+protected:
+    AppLanguagesOperations() = default;
+};
+
+}  // namespace Zavuzod::Morlo
