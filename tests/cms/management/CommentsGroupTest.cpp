@@ -82,6 +82,7 @@ TEST_F(CommentsTest, UrlsStatusesAndMessages) {
              Reply reply = Status(204);
              reply.noBody = false;
              reply.body = "ignored";
+             reply.headers.emplace_back("Connection", "close");  // the bytes after a 204 end this connection
              return reply;
          }(),
          ""},
