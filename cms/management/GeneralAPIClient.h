@@ -24,6 +24,8 @@
 #include "cms/management/groups/AppsGroup.h"
 #include "cms/management/groups/BackupContentGroup.h"
 #include "cms/management/groups/BackupsGroup.h"
+#include "cms/management/groups/CommentsGroup.h"
+#include "cms/management/groups/ContentsGroup.h"
 #include "cms/management/groups/DiagnosticsGroup.h"
 #include "cms/management/groups/EventConsumersGroup.h"
 #include "cms/management/groups/HistoryGroup.h"
@@ -59,6 +61,8 @@ class GeneralAPIClient : public virtual ManagementClientCore,
                          public AppsOperations,
                          public BackupContentOperations,
                          public BackupsOperations,
+                         public CommentsOperations,
+                         public ContentsOperations,
                          public DiagnosticsOperations,
                          public EventConsumersOperations,
                          public HistoryOperations,
