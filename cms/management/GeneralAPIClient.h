@@ -12,11 +12,17 @@
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
+#include "cms/management/groups/AssetContentGroup.h"
+#include "cms/management/groups/AssetFoldersGroup.h"
+#include "cms/management/groups/AssetsGroup.h"
 #include "platform/net/ApiHttpClient.h"
 
 namespace Zavuzod::Morlo {
 
-class GeneralAPIClient : public virtual ManagementClientCore {
+class GeneralAPIClient : public virtual ManagementClientCore,
+                         public AssetContentOperations,
+                         public AssetFoldersOperations,
+                         public AssetsOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {
