@@ -318,11 +318,12 @@ TEST_F(AssetGroupsTest, AssetFolders) {
         {"rename without request", put("f1", {}), "", "", Reply{}, "", Missing("request")},
         {"rename without id and request", put({}, {}), "", "", Reply{}, "", Missing("id")},
         {"rename with a null folder name", put("f1", RenameAssetFolderDto{}), "", "", Reply{}, "", {Kind::Json}},
+        // Bytes after a 204 are not framed, so that connection must carry no further exchange.
         {"delete: 204 with a body, no accept",
          remove("f1"),
          "DELETE",
          folders + "/f1",
-         Reply{.status = 204, .body = "ignored"},
+         Reply{.status = 204, .headers = {{"Connection", "close"}}, .body = "ignored"},
          folders + "/f1",
          Ok,
          {{"Accept", Absent}, {"Content-Type", Absent}}},
@@ -636,48 +637,60 @@ TEST_F(AssetGroupsTest, UploadBodiesByteForByte) {
 }
 
 // An endless source that hands out a little at a time, as a slow disk or pipe would; bounded so that a test that
-// fails to cancel still ends.
+// fails to cancel still ends. The counts outlive the stream, which the operation releases.
+struct TrickleCounts {
+    std::atomic<std::uint64_t> handedOut{0};
+    std::atomic<bool> released{false};
+};
+
 class TrickleBuffer : public std::streambuf {
 public:
-    std::atomic<std::uint64_t> handedOut{0};
+    explicit TrickleBuffer(std::shared_ptr<TrickleCounts> counts) : counts_(std::move(counts)) {}
 
 protected:
     int_type underflow() override {
-        if (handedOut >= (256u << 20)) return traits_type::eof();
+        if (counts_->handedOut >= (256u << 20)) return traits_type::eof();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        handedOut += chunk_.size();
+        counts_->handedOut += chunk_.size();
         setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
         return traits_type::to_int_type(chunk_[0]);
     }
 
 private:
+    std::shared_ptr<TrickleCounts> counts_;
     std::string chunk_ = std::string(16 << 10, 'z');
 };
 
 class TrickleStream : public std::istream {
 public:
-    TrickleStream() : std::istream(&buffer_) {}
-    std::atomic<std::uint64_t>& HandedOut() { return buffer_.handedOut; }
+    explicit TrickleStream(std::shared_ptr<TrickleCounts> counts)
+        : std::istream(nullptr), buffer_(counts), counts_(std::move(counts)) {
+        rdbuf(&buffer_);
+    }
+    ~TrickleStream() override { counts_->released = true; }
 
 private:
     TrickleBuffer buffer_;
+    std::shared_ptr<TrickleCounts> counts_;
 };
 
 TEST_F(AssetGroupsTest, RunningUploadIsCancelled) {
     peer.Script("POST", "/api/apps/blog/assets", Reply{.status = 201, .body = Asset});
-    auto stream = std::make_unique<TrickleStream>();
-    std::atomic<std::uint64_t>& handedOut = stream->HandedOut();
+    auto counts = std::make_shared<TrickleCounts>();
     std::stop_source stop;
     Task<AssetDto> upload = client.Assets_PostAssetAsync(
-        "blog", {}, {}, {}, FileParameter(std::move(stream), "big.bin", "application/octet-stream"), stop.get_token());
+        "blog", {}, {}, {},
+        FileParameter(std::make_unique<TrickleStream>(counts), "big.bin", "application/octet-stream"),
+        stop.get_token());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (handedOut < (1u << 20) && std::chrono::steady_clock::now() < until) {
+    while (counts->handedOut < (1u << 20) && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_GE(handedOut.load(), 1u << 20) << "the upload never started";
+    ASSERT_GE(counts->handedOut.load(), 1u << 20) << "the upload never started";
     stop.request_stop();
     EXPECT_TRUE(As<Platform::OperationCanceledException>(Outcome(std::move(upload))));
-    EXPECT_LT(handedOut.load(), 256u << 20);
+    EXPECT_LT(counts->handedOut.load(), 256u << 20);
+    EXPECT_TRUE(counts->released);
 }
 
 }  // namespace
