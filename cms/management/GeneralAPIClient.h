@@ -22,6 +22,9 @@
 #include "cms/management/groups/AppSettingsGroup.h"
 #include "cms/management/groups/AppWorkflowsGroup.h"
 #include "cms/management/groups/AppsGroup.h"
+#include "cms/management/groups/AssetContentGroup.h"
+#include "cms/management/groups/AssetFoldersGroup.h"
+#include "cms/management/groups/AssetsGroup.h"
 #include "cms/management/groups/BackupContentGroup.h"
 #include "cms/management/groups/BackupsGroup.h"
 #include "cms/management/groups/CommentsGroup.h"
@@ -59,6 +62,9 @@ class GeneralAPIClient : public virtual ManagementClientCore,
                          public AppSettingsOperations,
                          public AppWorkflowsOperations,
                          public AppsOperations,
+                         public AssetContentOperations,
+                         public AssetFoldersOperations,
+                         public AssetsOperations,
                          public BackupContentOperations,
                          public BackupsOperations,
                          public CommentsOperations,
