@@ -12,11 +12,13 @@
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
+#include "cms/management/groups/SchemaFieldsGroup.h"
+#include "cms/management/groups/SchemasGroup.h"
 #include "platform/net/ApiHttpClient.h"
 
 namespace Zavuzod::Morlo {
 
-class GeneralAPIClient : public virtual ManagementClientCore {
+class GeneralAPIClient : public virtual ManagementClientCore, public SchemaFieldsOperations, public SchemasOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {
