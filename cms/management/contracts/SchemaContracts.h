@@ -339,28 +339,65 @@ struct ConfigureFieldRulesDto {
 
 template <>
 struct ValidationMarks<AddFieldDto> {
-    static constexpr std::array values{ValidationMark::Pattern("name", FieldRequestNamePattern)};
+    static constexpr std::array values{ValidationMark::Required("name"),
+                                       ValidationMark::Pattern("name", FieldRequestNamePattern),
+                                       ValidationMark::Required("properties")};
+};
+template <>
+struct ValidationMarks<UpdateFieldDto> {
+    static constexpr std::array values{ValidationMark::Required("properties")};
+};
+template <>
+struct ValidationMarks<ReorderFieldsDto> {
+    static constexpr std::array values{ValidationMark::Required("fieldIds")};
 };
 template <>
 struct ValidationMarks<UpsertSchemaFieldDto> {
-    static constexpr std::array values{ValidationMark::Pattern("name", FieldRequestNamePattern)};
+    static constexpr std::array values{ValidationMark::Required("name"),
+                                       ValidationMark::Pattern("name", FieldRequestNamePattern),
+                                       ValidationMark::Required("properties")};
 };
 template <>
 struct ValidationMarks<UpsertSchemaNestedFieldDto> {
-    static constexpr std::array values{ValidationMark::Pattern("name", FieldRequestNamePattern)};
-};
-template <>
-struct ValidationMarks<SchemaDto> {
-    static constexpr std::array values{ValidationMark::Pattern("name", SchemaNamePattern)};
-};
-template <>
-struct ValidationMarks<CreateSchemaDto> {
-    static constexpr std::array values{ValidationMark::Pattern("name", SchemaNamePattern)};
+    static constexpr std::array values{ValidationMark::Required("name"),
+                                       ValidationMark::Pattern("name", FieldRequestNamePattern),
+                                       ValidationMark::Required("properties")};
 };
 template <>
 struct ValidationMarks<SchemaPropertiesDto> {
     static constexpr std::array values{ValidationMark::MaxLength("label", 100),
                                        ValidationMark::MaxLength("hints", 1000)};
+};
+template <>
+struct ValidationMarks<FieldRuleDto> {
+    static constexpr std::array values{ValidationMark::RequiredAllowEmpty("action"), ValidationMark::Required("field")};
+};
+template <>
+struct ValidationMarks<SchemaDto> {
+    static constexpr std::array values{ValidationMark::RequiredAllowEmpty("id"),
+                                       ValidationMark::Required("createdBy"),
+                                       ValidationMark::Required("lastModifiedBy"),
+                                       ValidationMark::Required("name"),
+                                       ValidationMark::Pattern("name", SchemaNamePattern),
+                                       ValidationMark::RequiredAllowEmpty("type"),
+                                       ValidationMark::Required("properties"),
+                                       ValidationMark::RequiredAllowEmpty("created"),
+                                       ValidationMark::RequiredAllowEmpty("lastModified"),
+                                       ValidationMark::Required("scripts"),
+                                       ValidationMark::Required("previewUrls"),
+                                       ValidationMark::Required("fieldsInLists"),
+                                       ValidationMark::Required("fieldsInReferences"),
+                                       ValidationMark::Required("fieldRules"),
+                                       ValidationMark::Required("fields")};
+};
+template <>
+struct ValidationMarks<SchemasDto> {
+    static constexpr std::array values{ValidationMark::Required("items")};
+};
+template <>
+struct ValidationMarks<CreateSchemaDto> {
+    static constexpr std::array values{ValidationMark::Required("name"),
+                                       ValidationMark::Pattern("name", SchemaNamePattern)};
 };
 template <>
 struct ValidationMarks<UpdateSchemaDto> {
