@@ -18,7 +18,9 @@
 
 namespace Zavuzod::Morlo {
 
-class GeneralAPIClient : public virtual ManagementClientCore, public SchemaFieldsOperations, public SchemasOperations {
+class GeneralAPIClient : public virtual ManagementClientCore,
+                         public SchemaFieldsOperations,
+                         public SchemasOperations {
 public:
     // Keeps `httpClient` for every operation; the client never disposes of it.
     explicit GeneralAPIClient(std::shared_ptr<Platform::ApiHttpClient> httpClient) {
