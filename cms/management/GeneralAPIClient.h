@@ -37,6 +37,8 @@
 #include "cms/management/groups/PingGroup.h"
 #include "cms/management/groups/RestoreGroup.h"
 #include "cms/management/groups/RulesGroup.h"
+#include "cms/management/groups/SchemaFieldsGroup.h"
+#include "cms/management/groups/SchemasGroup.h"
 #include "cms/management/groups/SearchGroup.h"
 #include "cms/management/groups/TeamContributorsGroup.h"
 #include "cms/management/groups/TeamPlansGroup.h"
@@ -77,6 +79,8 @@ class GeneralAPIClient : public virtual ManagementClientCore,
                          public PingOperations,
                          public RestoreOperations,
                          public RulesOperations,
+                         public SchemaFieldsOperations,
+                         public SchemasOperations,
                          public SearchOperations,
                          public TeamContributorsOperations,
                          public TeamPlansOperations,

@@ -125,11 +125,27 @@ Field(std::string_view, Member Owner::*, Presence) -> Field<Owner, Member, Plain
 template <class Owner, class Member, class CodecTag>
 Field(std::string_view, Member Owner::*, Presence, CodecTag) -> Field<Owner, Member, CodecTag>;
 
-// A contract is a type with `static constexpr auto Fields()` returning a tuple of Field rows, in wire order.
+// A contract is a type with `static constexpr auto Fields()` returning a tuple of Field rows, in wire order. A
+// contract with a data member of its own called `Fields` names its table `FieldRows()` instead.
 template <class T>
-concept Contract = requires {
+concept HasFields = requires {
     T::Fields();
 };
+template <class T>
+concept HasFieldRows = requires {
+    T::FieldRows();
+};
+template <class T>
+concept Contract = HasFields<T> || HasFieldRows<T>;
+
+// The table of rows of contract `T`, under either name.
+template <Contract T>
+constexpr auto RowsOf() {
+    if constexpr (HasFieldRows<T>)
+        return T::FieldRows();
+    else
+        return T::Fields();
+}
 
 // The name table of a string enum; see the top of this file.
 template <class E>
@@ -557,7 +573,7 @@ bool ForSubtype(F&& visit) {
 // The generic reader and writer of every contract, driven by its Fields table.
 template <Contract T>
 struct Codec<T> {
-    static constexpr std::size_t Count = std::tuple_size_v<decltype(T::Fields())>;
+    static constexpr std::size_t Count = std::tuple_size_v<decltype(RowsOf<T>())>;
 
     static Json Write(const T& value) {
         Json object = Json::object();
@@ -566,13 +582,13 @@ struct Codec<T> {
     }
     // Appends the members in table order to `object`.
     static void WriteMembers(Json& object, const T& value) {
-        std::apply([&](const auto&... field) { (WriteField(object, value, field), ...); }, T::Fields());
+        std::apply([&](const auto&... field) { (WriteField(object, value, field), ...); }, RowsOf<T>());
     }
 
     template <class V>
     static void Read(const V& value, T& out) {
         if (value.kind() != Detail::Kind::Object) Detail::FailKind("an object", value);
-        static constexpr auto fields = T::Fields();
+        static constexpr auto fields = RowsOf<T>();
         std::array<std::uint32_t, Count> seen{};  // occurrences read so far, per row
         value.ForEachMember([&](std::string_view key, const V& member) {
             Match(value, key, member, out, seen, fields, std::make_index_sequence<Count>{});

@@ -6,4 +6,5 @@
 #include "cms/management/contracts/ContractCodecs.h"
 #include "cms/management/contracts/ContractTypes.h"
 #include "cms/management/contracts/FieldContracts.h"
+#include "cms/management/contracts/SchemaContracts.h"
 #include "cms/management/contracts/StandaloneContracts.h"

@@ -1,0 +1,56 @@
+// The schemas operation group: an app's schemas as a whole, their properties, scripts, preview URLs, field rules,
+// category and publication.
+#pragma once
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+#include "cms/management/contracts/SchemaContracts.h"
+#include "cms/management/core/ClientCore.h"
+
+namespace Zavuzod::Morlo {
+
+class SchemasOperations : public virtual ManagementClientCore {
+public:
+    virtual Task<SchemasDto> Schemas_GetSchemasAsync(std::optional<std::string> app,
+                                                     std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_PostSchemaAsync(std::optional<std::string> app,
+                                                    std::optional<CreateSchemaDto> request,
+                                                    std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_GetSchemaAsync(std::optional<std::string> app, std::optional<std::string> schema,
+                                                   std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_PutSchemaAsync(std::optional<std::string> app, std::optional<std::string> schema,
+                                                   std::optional<UpdateSchemaDto> request,
+                                                   std::stop_token cancellationToken = {});
+    virtual Task<> Schemas_DeleteSchemaAsync(std::optional<std::string> app, std::optional<std::string> schema,
+                                             std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_PutSchemaSyncAsync(std::optional<std::string> app,
+                                                       std::optional<std::string> schema,
+                                                       std::optional<SynchronizeSchemaDto> request,
+                                                       std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_PutCategoryAsync(std::optional<std::string> app, std::optional<std::string> schema,
+                                                     std::optional<ChangeCategoryDto> request,
+                                                     std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_PutPreviewUrlsAsync(std::optional<std::string> app,
+                                                        std::optional<std::string> schema,
+                                                        std::optional<OrderedMap<std::string>> request,
+                                                        std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_PutScriptsAsync(std::optional<std::string> app, std::optional<std::string> schema,
+                                                    std::optional<SchemaScriptsDto> request,
+                                                    std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_PutRulesAsync(std::optional<std::string> app, std::optional<std::string> schema,
+                                                  std::optional<ConfigureFieldRulesDto> request,
+                                                  std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_PublishSchemaAsync(std::optional<std::string> app,
+                                                       std::optional<std::string> schema,
+                                                       std::stop_token cancellationToken = {});
+    virtual Task<SchemaDto> Schemas_UnpublishSchemaAsync(std::optional<std::string> app,
+                                                         std::optional<std::string> schema,
+                                                         std::stop_token cancellationToken = {});
+
+protected:
+    SchemasOperations() = default;
+};
+
+}  // namespace Zavuzod::Morlo
