@@ -62,8 +62,7 @@ struct FileDownloader::Shared {
     std::exception_ptr error;
 
     // The blocking part, on the pool thread.
-    CompletionResult Transfer(const std::string& remote, const std::string& local, const Tick& tick,
-                              int readRate) {
+    CompletionResult Transfer(const std::string& remote, const std::string& local, const Tick& tick, int readRate) {
         WebRequest request(remote);
         WebResponse body = request.GetResponse();
         contentLength.store(ParseContentLength(body.Header("Content-Length")));

@@ -74,10 +74,10 @@ Task<std::int64_t> NetUtils::GetFileSize(std::string url) {
 void NetUtils::GetFileSize(std::string url, OnSize onSuccess, OnFailure onFailure) {
     NetUtils* instance = Instance();
     if (instance == nullptr) throw std::logic_error("The scene has no NetUtils.");
-    instance->StartCoroutine([url = std::move(url), onSuccess = std::move(onSuccess),
-                              onFailure = std::move(onFailure)]() mutable {
-        return GetFileSizeAsync(std::move(url), std::move(onSuccess), std::move(onFailure));
-    });
+    instance->StartCoroutine(
+        [url = std::move(url), onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)]() mutable {
+            return GetFileSizeAsync(std::move(url), std::move(onSuccess), std::move(onFailure));
+        });
 }
 
 Task<> NetUtils::GetFileSizeAsync(std::string url, OnSize onSuccess, OnFailure onFailure) {

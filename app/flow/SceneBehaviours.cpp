@@ -11,8 +11,7 @@ using namespace Platform;
 void AutoRotate::Update() {
     const auto delta = static_cast<float>(Time::deltaTime());
     gameObject().transform.Rotate(
-        {rotateDegreesPerSecond.x * delta, rotateDegreesPerSecond.y * delta, rotateDegreesPerSecond.z * delta},
-        space);
+        {rotateDegreesPerSecond.x * delta, rotateDegreesPerSecond.y * delta, rotateDegreesPerSecond.z * delta}, space);
 }
 
 void ToggleSwitchEventProvider::Awake() {

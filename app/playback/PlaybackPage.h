@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "app/records/Records.h"
 #include "app/playback/PlaybackAds.h"
 #include "app/playback/PlaybackCaptions.h"
 #include "app/playback/PlaybackControls.h"
+#include "app/records/Records.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/tasks/Event.h"
 #include "platform/tasks/Task.h"

@@ -37,12 +37,12 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, std::size_t& bad) 
         need = 1;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
         need = 2;
-        if (b0 == 0xE0) lo = 0xA0;        // no overlong forms
-        if (b0 == 0xED) hi = 0x9F;        // no surrogates
+        if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
+        if (b0 == 0xED) hi = 0x9F;  // no surrogates
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
         need = 3;
-        if (b0 == 0xF0) lo = 0x90;        // no overlong forms
-        if (b0 == 0xF4) hi = 0x8F;        // nothing above U+10FFFF
+        if (b0 == 0xF0) lo = 0x90;  // no overlong forms
+        if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
     } else {
         bad = 1;
         return 0;
@@ -145,7 +145,7 @@ void DecodeUtf32(std::string_view s, bool bigEndian, std::string& out) {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-} // namespace
+}  // namespace
 
 std::string_view DecodeToUtf8(std::string_view bytes, std::string& storage) {
     using namespace std::string_view_literals;
@@ -173,4 +173,4 @@ std::string_view DecodeToUtf8(std::string_view bytes, std::string& storage) {
     return storage;
 }
 
-} // namespace VttSrtConverter::Core
+}  // namespace VttSrtConverter::Core

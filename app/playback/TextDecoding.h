@@ -11,4 +11,4 @@ namespace VttSrtConverter::Core {
 // copy; anything else is decoded into `storage` and the result views it.
 std::string_view DecodeToUtf8(std::string_view bytes, std::string& storage);
 
-} // namespace VttSrtConverter::Core
+}  // namespace VttSrtConverter::Core

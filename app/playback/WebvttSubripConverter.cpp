@@ -66,13 +66,13 @@ std::size_t WhiteSpaceAt(std::string_view s, std::size_t i) {
     if (c < 0xC2) return 0;
     if (c == 0xC2) return left >= 2 && (b(1) == 0x85 || b(1) == 0xA0) ? 2 : 0;
     if (left < 3) return 0;
-    if (c == 0xE1) return b(1) == 0x9A && b(2) == 0x80 ? 3 : 0;                       // U+1680
-    if (c == 0xE3) return b(1) == 0x80 && b(2) == 0x80 ? 3 : 0;                       // U+3000
+    if (c == 0xE1) return b(1) == 0x9A && b(2) == 0x80 ? 3 : 0;  // U+1680
+    if (c == 0xE3) return b(1) == 0x80 && b(2) == 0x80 ? 3 : 0;  // U+3000
     if (c != 0xE2) return 0;
-    if (b(1) == 0x81) return b(2) == 0x9F ? 3 : 0;                                    // U+205F
+    if (b(1) == 0x81) return b(2) == 0x9F ? 3 : 0;  // U+205F
     if (b(1) != 0x80) return 0;
     const unsigned char t = b(2);
-    return (t >= 0x80 && t <= 0x8A) || t == 0xA8 || t == 0xA9 || t == 0xAF ? 3 : 0;   // U+2000-200A, 2028, 2029, 202F
+    return (t >= 0x80 && t <= 0x8A) || t == 0xA8 || t == 0xA9 || t == 0xAF ? 3 : 0;  // U+2000-200A, 2028, 2029, 202F
 }
 
 // Length of the white-space character that ends s, or 0. Every candidate starts with a lead byte, so a
@@ -144,10 +144,18 @@ bool ParseTime(std::string_view s, bool withHours, Time& t) {
 
 void AppendTime(std::string& out, const Time& t) {
     const auto digit = [](int v) { return static_cast<char>('0' + v); };
-    const char text[12] = {digit(t.hours / 10),   digit(t.hours % 10),   ':',
-                           digit(t.minutes / 10), digit(t.minutes % 10), ':',
-                           digit(t.seconds / 10), digit(t.seconds % 10), ',',
-                           digit(t.milliseconds / 100), digit(t.milliseconds / 10 % 10), digit(t.milliseconds % 10)};
+    const char text[12] = {digit(t.hours / 10),
+                           digit(t.hours % 10),
+                           ':',
+                           digit(t.minutes / 10),
+                           digit(t.minutes % 10),
+                           ':',
+                           digit(t.seconds / 10),
+                           digit(t.seconds % 10),
+                           ',',
+                           digit(t.milliseconds / 100),
+                           digit(t.milliseconds / 10 % 10),
+                           digit(t.milliseconds % 10)};
     out.append(text, sizeof text);
 }
 
@@ -167,8 +175,8 @@ std::string Excerpt(std::string_view s) {
 Time ParseOrThrow(std::string_view text, bool withHours) {
     Time t;
     if (!ParseTime(text, withHours, t)) {
-        ThrowFormatError(text, withHours ? WebvttSubripConverter::extendedTimeFormat
-                                         : WebvttSubripConverter::simpleTimeFormat);
+        ThrowFormatError(
+            text, withHours ? WebvttSubripConverter::extendedTimeFormat : WebvttSubripConverter::simpleTimeFormat);
     }
     return t;
 }
@@ -305,7 +313,7 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view d
     }
 }
 
-} // namespace
+}  // namespace
 
 bool WebvttSubripConverter::IsTimecode(std::string_view line) { return line.find("-->") != std::string_view::npos; }
 
@@ -349,4 +357,4 @@ void WebvttSubripConverter::ConvertToSubrip(const std::filesystem::path& inputFi
     WriteFileAtomically(outputFolderPath / OutputFileName(inputFilePath), subrip);
 }
 
-} // namespace VttSrtConverter::Core
+}  // namespace VttSrtConverter::Core

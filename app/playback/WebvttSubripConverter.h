@@ -59,4 +59,4 @@ public:
     static std::string_view DeleteCueSettings(std::string_view line);
 };
 
-} // namespace VttSrtConverter::Core
+}  // namespace VttSrtConverter::Core

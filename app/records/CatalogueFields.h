@@ -26,7 +26,9 @@ template <class R>
 struct Record;
 
 template <class R>
-concept IsRecord = requires { Record<R>::fields; };
+concept IsRecord = requires {
+    Record<R>::fields;
+};
 
 template <>
 struct Record<Entity<>> {

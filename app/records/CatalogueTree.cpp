@@ -20,9 +20,7 @@ struct ReadFailure {
     std::string what;
 };
 
-[[noreturn]] void Fail(std::string what) {
-    throw ReadFailure{{}, std::move(what)};
-}
+[[noreturn]] void Fail(std::string what) { throw ReadFailure{{}, std::move(what)}; }
 
 [[noreturn]] void FailType(const char* expected, const Json& j) {
     Fail(std::string("expected ") + expected + ", got " + j.type_name());
@@ -30,8 +28,7 @@ struct ReadFailure {
 
 std::string JoinPath(std::string_view head, const std::string& tail) {
     std::string path(head);
-    if (!tail.empty() && tail.front() != '[')
-        path += '.';
+    if (!tail.empty() && tail.front() != '[') path += '.';
     return path + tail;
 }
 
@@ -39,8 +36,7 @@ std::string JoinPath(std::string_view head, const std::string& tail) {
 // text and not the float's double widening (7.3f would print as 7.300000190734863). Whole ratings are stored
 // as integers, which print without a ".0".
 Json FloatToTree(float value) {
-    if (!std::isfinite(value))
-        throw CatalogueFormatError("cannot write a rating that is not a finite number");
+    if (!std::isfinite(value)) throw CatalogueFormatError("cannot write a rating that is not a finite number");
     if (value == std::trunc(value) && std::fabs(value) < 1e15f && !(value == 0 && std::signbit(value)))
         return static_cast<int64_t>(value);
     char buffer[32];
@@ -63,8 +59,7 @@ void ToTree(Json& j, const V& value) {
         j = FloatToTree(value);
     } else if constexpr (IsVector<V>::value) {
         j = Json::array();
-        for (const auto& element : value)
-            ToTree(j.emplace_back(), element);
+        for (const auto& element : value) ToTree(j.emplace_back(), element);
     } else {
         static_assert(IsRecord<V>);
         j = Json::object();
@@ -94,30 +89,24 @@ void FromTree(const Json& j, V& out) {
         else
             FromTree(j, out.emplace());
     } else if constexpr (std::is_same_v<V, std::string>) {
-        if (!j.is_string())
-            FailType("a string", j);
+        if (!j.is_string()) FailType("a string", j);
         out = j.get_ref<const std::string&>();
     } else if constexpr (std::is_same_v<V, int32_t>) {
         constexpr auto kMin = std::numeric_limits<int32_t>::min();
         constexpr auto kMax = std::numeric_limits<int32_t>::max();
-        if (!j.is_number())
-            FailType("an integer", j);
-        const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(kMax)
+        if (!j.is_number()) FailType("an integer", j);
+        const bool fits = j.is_number_unsigned()  ? j.get<uint64_t>() <= static_cast<uint64_t>(kMax)
                           : j.is_number_integer() ? j.get<int64_t>() >= kMin && j.get<int64_t>() <= kMax
                                                   : false;
-        if (!fits)
-            Fail("expected an integer that fits in 32 bits");
+        if (!fits) Fail("expected an integer that fits in 32 bits");
         out = static_cast<int32_t>(j.get<int64_t>());
     } else if constexpr (std::is_same_v<V, float>) {
-        if (!j.is_number())
-            FailType("a number", j);
+        if (!j.is_number()) FailType("a number", j);
         const double number = j.get<double>();
-        if (!(std::fabs(number) < kFloatOverflow))
-            Fail("number out of the range of a single-precision float");
+        if (!(std::fabs(number) < kFloatOverflow)) Fail("number out of the range of a single-precision float");
         out = static_cast<float>(number);
     } else if constexpr (IsVector<V>::value) {
-        if (!j.is_array())
-            FailType("an array", j);
+        if (!j.is_array()) FailType("an array", j);
         out.clear();
         out.reserve(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
@@ -130,12 +119,10 @@ void FromTree(const Json& j, V& out) {
         }
     } else {
         static_assert(IsRecord<V>);
-        if (!j.is_object())
-            FailType("an object", j);
+        if (!j.is_object()) FailType("an object", j);
         ForEachField<V>([&](const auto& field) {
             const auto member = j.find(field.name);
-            if (member == j.end())
-                return;
+            if (member == j.end()) return;
             try {
                 FromTree(*member, out.*(field.member));
             } catch (ReadFailure& failure) {
@@ -191,32 +178,16 @@ void from_json(const Json& j, Collection<T>& value) {
     Convert(j, value);
 }
 
-void to_json(Json& j, const Movie& value) {
-    ToTree(j, value);
-}
-void from_json(const Json& j, Movie& value) {
-    Convert(j, value);
-}
-void to_json(Json& j, const Person& value) {
-    ToTree(j, value);
-}
-void from_json(const Json& j, Person& value) {
-    Convert(j, value);
-}
-void to_json(Json& j, const Home& value) {
-    ToTree(j, value);
-}
-void from_json(const Json& j, Home& value) {
-    Convert(j, value);
-}
-void to_json(Json& j, const Home::MovieList& value) {
-    ToTree(j, value);
-}
-void from_json(const Json& j, Home::MovieList& value) {
-    Convert(j, value);
-}
+void to_json(Json& j, const Movie& value) { ToTree(j, value); }
+void from_json(const Json& j, Movie& value) { Convert(j, value); }
+void to_json(Json& j, const Person& value) { ToTree(j, value); }
+void from_json(const Json& j, Person& value) { Convert(j, value); }
+void to_json(Json& j, const Home& value) { ToTree(j, value); }
+void from_json(const Json& j, Home& value) { Convert(j, value); }
+void to_json(Json& j, const Home::MovieList& value) { ToTree(j, value); }
+void from_json(const Json& j, Home::MovieList& value) { Convert(j, value); }
 
-#define FLICKVANE_CATALOGUE_TREE(Template, T)             \
+#define FLICKVANE_CATALOGUE_TREE(Template, T)         \
     template void to_json(Json&, const Template<T>&); \
     template void from_json(const Json&, Template<T>&);
 

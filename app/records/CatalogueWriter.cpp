@@ -34,18 +34,31 @@ public:
         std::size_t run = 0;  // start of the stretch that needs no escape
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c != '"' && c != '\\')
-                continue;
+            if (c >= 0x20 && c != '"' && c != '\\') continue;
             out_.append(text, run, i - run);
             run = i + 1;
             switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\b': out_ += "\\b"; break;
-                case '\f': out_ += "\\f"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\t': out_ += "\\t"; break;
+                case '"':
+                    out_ += "\\\"";
+                    break;
+                case '\\':
+                    out_ += "\\\\";
+                    break;
+                case '\b':
+                    out_ += "\\b";
+                    break;
+                case '\f':
+                    out_ += "\\f";
+                    break;
+                case '\n':
+                    out_ += "\\n";
+                    break;
+                case '\r':
+                    out_ += "\\r";
+                    break;
+                case '\t':
+                    out_ += "\\t";
+                    break;
                 default: {
                     static constexpr char kHex[] = "0123456789abcdef";
                     out_ += "\\u00";
@@ -61,8 +74,7 @@ public:
     void Value(int32_t number) { Number(number); }
 
     void Value(float number) {
-        if (!std::isfinite(number))
-            throw CatalogueFormatError("cannot write a rating that is not a finite number");
+        if (!std::isfinite(number)) throw CatalogueFormatError("cannot write a rating that is not a finite number");
         Number(number);
     }
 
@@ -71,8 +83,7 @@ public:
         out_ += '[';
         bool first = true;
         for (const E& element : list) {
-            if (!first)
-                out_ += ',';
+            if (!first) out_ += ',';
             first = false;
             Value(element);
         }
@@ -84,8 +95,7 @@ public:
         out_ += '{';
         bool first = true;
         ForEachField<R>([&](const auto& field) {
-            if (!first)
-                out_ += ',';
+            if (!first) out_ += ',';
             first = false;
             out_ += '"';
             out_ += field.name;  // member names need no escaping
@@ -117,16 +127,10 @@ std::string WriteFile(const std::vector<E>& elements, std::size_t bytesPerElemen
 
 }  // namespace
 
-std::string WriteMovies(const std::vector<Entity<Movie>>& movies) {
-    return WriteFile(movies, 1536);
-}
+std::string WriteMovies(const std::vector<Entity<Movie>>& movies) { return WriteFile(movies, 1536); }
 
-std::string WritePersons(const std::vector<Entity<Person>>& persons) {
-    return WriteFile(persons, 384);
-}
+std::string WritePersons(const std::vector<Entity<Person>>& persons) { return WriteFile(persons, 384); }
 
-std::string WriteHomeLists(const std::vector<Home::MovieList>& lists) {
-    return WriteFile(lists, 512);
-}
+std::string WriteHomeLists(const std::vector<Home::MovieList>& lists) { return WriteFile(lists, 512); }
 
 }  // namespace Flickvane::CMS

@@ -11,9 +11,12 @@ namespace Platform {
 
 HeadlessTrackList& HeadlessMedia::Tracks(TrackKind kind) {
     switch (kind) {
-        case TrackKind::Video: return video;
-        case TrackKind::Audio: return audio;
-        case TrackKind::Text: return text;
+        case TrackKind::Video:
+            return video;
+        case TrackKind::Audio:
+            return audio;
+        case TrackKind::Text:
+            return text;
     }
     return text;
 }

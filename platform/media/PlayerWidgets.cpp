@@ -14,13 +14,20 @@ void OverlayManager::TriggerStalled() { stalledShown = true; }
 const char* ToString(OverlayManager::Feedback feedback) {
     using Feedback = OverlayManager::Feedback;
     switch (feedback) {
-        case Feedback::Play: return "Play";
-        case Feedback::Pause: return "Pause";
-        case Feedback::SeekForward: return "SeekForward";
-        case Feedback::SeekBack: return "SeekBack";
-        case Feedback::VolumeUp: return "VolumeUp";
-        case Feedback::VolumeDown: return "VolumeDown";
-        case Feedback::VolumeMute: return "VolumeMute";
+        case Feedback::Play:
+            return "Play";
+        case Feedback::Pause:
+            return "Pause";
+        case Feedback::SeekForward:
+            return "SeekForward";
+        case Feedback::SeekBack:
+            return "SeekBack";
+        case Feedback::VolumeUp:
+            return "VolumeUp";
+        case Feedback::VolumeDown:
+            return "VolumeDown";
+        case Feedback::VolumeMute:
+            return "VolumeMute";
     }
     return "Play";
 }

@@ -9,7 +9,8 @@ namespace Platform {
 class ArgumentNullException : public std::invalid_argument {
 public:
     explicit ArgumentNullException(std::string paramName)
-        : std::invalid_argument("Value cannot be null. (Parameter '" + paramName + "')"), ParamName(std::move(paramName)) {}
+        : std::invalid_argument("Value cannot be null. (Parameter '" + paramName + "')"),
+          ParamName(std::move(paramName)) {}
 
     std::string ParamName;
 };

@@ -438,7 +438,8 @@ struct TransferEngine::Impl {
         }
         if (code == CURLE_OPERATION_TIMEDOUT) {
             // Only the connect and idle limits are curl's; the others are the engine's own.
-            if (transfer.idleTimeout && std::string_view(transfer.errorText).find("too slow") != std::string_view::npos) {
+            if (transfer.idleTimeout &&
+                std::string_view(transfer.errorText).find("too slow") != std::string_view::npos) {
                 return {TransferOutcome::TimedOut,
                         fmt::format("The transfer from {} was too slow: nothing arrived for {} s.",
                                     HostOf(transfer.url), transfer.idleTimeout->count()),

@@ -71,45 +71,66 @@ const void* ObjectOf(const T* listener) {
 
 const char* ToString(AdsInitializationError error) {
     switch (error) {
-        case AdsInitializationError::Unknown: return "Unknown";
-        case AdsInitializationError::InternalError: return "InternalError";
-        case AdsInitializationError::InvalidArgument: return "InvalidArgument";
-        case AdsInitializationError::AdBlockerDetected: return "AdBlockerDetected";
+        case AdsInitializationError::Unknown:
+            return "Unknown";
+        case AdsInitializationError::InternalError:
+            return "InternalError";
+        case AdsInitializationError::InvalidArgument:
+            return "InvalidArgument";
+        case AdsInitializationError::AdBlockerDetected:
+            return "AdBlockerDetected";
     }
     return "Unknown";
 }
 
 const char* ToString(AdsLoadError error) {
     switch (error) {
-        case AdsLoadError::Unknown: return "Unknown";
-        case AdsLoadError::NotInitialized: return "NotInitialized";
-        case AdsLoadError::NoFill: return "NoFill";
-        case AdsLoadError::InternalError: return "InternalError";
-        case AdsLoadError::InvalidArgument: return "InvalidArgument";
-        case AdsLoadError::Timeout: return "Timeout";
+        case AdsLoadError::Unknown:
+            return "Unknown";
+        case AdsLoadError::NotInitialized:
+            return "NotInitialized";
+        case AdsLoadError::NoFill:
+            return "NoFill";
+        case AdsLoadError::InternalError:
+            return "InternalError";
+        case AdsLoadError::InvalidArgument:
+            return "InvalidArgument";
+        case AdsLoadError::Timeout:
+            return "Timeout";
     }
     return "Unknown";
 }
 
 const char* ToString(AdsShowError error) {
     switch (error) {
-        case AdsShowError::Unknown: return "Unknown";
-        case AdsShowError::NotInitialized: return "NotInitialized";
-        case AdsShowError::NotReady: return "NotReady";
-        case AdsShowError::VideoPlayerError: return "VideoPlayerError";
-        case AdsShowError::InvalidArgument: return "InvalidArgument";
-        case AdsShowError::NoConnection: return "NoConnection";
-        case AdsShowError::AlreadyShowing: return "AlreadyShowing";
-        case AdsShowError::InternalError: return "InternalError";
+        case AdsShowError::Unknown:
+            return "Unknown";
+        case AdsShowError::NotInitialized:
+            return "NotInitialized";
+        case AdsShowError::NotReady:
+            return "NotReady";
+        case AdsShowError::VideoPlayerError:
+            return "VideoPlayerError";
+        case AdsShowError::InvalidArgument:
+            return "InvalidArgument";
+        case AdsShowError::NoConnection:
+            return "NoConnection";
+        case AdsShowError::AlreadyShowing:
+            return "AlreadyShowing";
+        case AdsShowError::InternalError:
+            return "InternalError";
     }
     return "Unknown";
 }
 
 const char* ToString(AdsShowCompletionState state) {
     switch (state) {
-        case AdsShowCompletionState::Completed: return "Completed";
-        case AdsShowCompletionState::Skipped: return "Skipped";
-        case AdsShowCompletionState::Unknown: return "Unknown";
+        case AdsShowCompletionState::Completed:
+            return "Completed";
+        case AdsShowCompletionState::Skipped:
+            return "Skipped";
+        case AdsShowCompletionState::Unknown:
+            return "Unknown";
     }
     return "Unknown";
 }
@@ -139,7 +160,8 @@ void AdsService::Load(const std::string& placementId, AdsLoadListener* listener)
         ServiceState& s = State();
         if (!s.initialized || s.simulation.failLoad) {
             if (listener != nullptr) {
-                listener->OnAdLoadFailed(placementId, s.initialized ? AdsLoadError::NoFill : AdsLoadError::NotInitialized,
+                listener->OnAdLoadFailed(placementId,
+                                         s.initialized ? AdsLoadError::NoFill : AdsLoadError::NotInitialized,
                                          s.initialized ? "No ad is available." : "The service is not initialised.");
             }
             return;

@@ -43,12 +43,18 @@ void Analytics::Reset() {
 
 const char* ToString(ErrorSeverity severity) {
     switch (severity) {
-        case ErrorSeverity::Debug: return "Debug";
-        case ErrorSeverity::Info: return "Info";
-        case ErrorSeverity::Warning: return "Warning";
-        case ErrorSeverity::Error: return "Error";
-        case ErrorSeverity::Critical: return "Critical";
-        case ErrorSeverity::Undefined: break;
+        case ErrorSeverity::Debug:
+            return "Debug";
+        case ErrorSeverity::Info:
+            return "Info";
+        case ErrorSeverity::Warning:
+            return "Warning";
+        case ErrorSeverity::Error:
+            return "Error";
+        case ErrorSeverity::Critical:
+            return "Critical";
+        case ErrorSeverity::Undefined:
+            break;
     }
     return "Undefined";
 }

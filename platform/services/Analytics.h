@@ -14,8 +14,8 @@ enum class ErrorSeverity { Undefined, Debug, Info, Warning, Error, Critical };
 
 struct AnalyticsEvent {
     enum class Kind { Design, Error } kind = Kind::Design;
-    std::string id;                // design events: the event id; error events: the message
-    std::optional<double> value;   // design events only
+    std::string id;               // design events: the event id; error events: the message
+    std::optional<double> value;  // design events only
     ErrorSeverity severity = ErrorSeverity::Undefined;
 };
 

@@ -80,13 +80,10 @@ public:
     Task<T> GetTask() const { return Wait(state_); }
 
     template <class U = T>
-        requires(!std::is_void_v<T> && std::is_convertible_v<U &&, T>)
-    bool TrySetResult(U&& value) const {
+    requires(!std::is_void_v<T> && std::is_convertible_v<U&&, T>) bool TrySetResult(U&& value) const {
         return state_->Complete([&](auto& s) { s.value.emplace(std::forward<U>(value)); });
     }
-    bool TrySetResult() const
-        requires std::is_void_v<T>
-    {
+    bool TrySetResult() const requires std::is_void_v<T> {
         return state_->Complete([](auto& s) { s.value.emplace(true); });
     }
     bool TrySetException(std::exception_ptr error) const {

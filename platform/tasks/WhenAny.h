@@ -41,8 +41,7 @@ Task<> ForwardOutcome(Task<U> task, TaskCompletionSource<Outcome> source, bool i
 // Completes when either task completes, with that task's outcome; an error or a cancellation of the first
 // finisher is rethrown.
 template <class T>
-    requires(!std::is_void_v<T>)
-Task<WhenAnyResult<T>> WhenAny(Task<T> first, Task<> second) {
+requires(!std::is_void_v<T>) Task<WhenAnyResult<T>> WhenAny(Task<T> first, Task<> second) {
     TaskCompletionSource<WhenAnyResult<T>> winner;
     Task<WhenAnyResult<T>> result = winner.GetTask();
     (void)Detail::ForwardOutcome(std::move(first), winner, true);

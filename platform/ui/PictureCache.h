@@ -33,14 +33,14 @@ public:
 
     // The sprite of `location` for `instance`, which shows it until it frees it. Returns at once; the answer
     // comes through the callbacks (either may be empty), on the main thread.
-    virtual void Get(const std::string& location, TextureCompression compression, Picture* instance,
-                     OnSprite onSuccess, OnFailure onFailure) = 0;
+    virtual void Get(const std::string& location, TextureCompression compression, Picture* instance, OnSprite onSuccess,
+                     OnFailure onFailure) = 0;
     virtual Task<std::shared_ptr<Sprite>> Get(const std::string& location, TextureCompression compression,
                                               Picture* instance) = 0;
 
     // `instance` no longer shows `location`.
-    virtual void Free(const std::string& location, TextureCompression compression, Picture* instance,
-                      OnFreed onSuccess, OnFailure onFailure) = 0;
+    virtual void Free(const std::string& location, TextureCompression compression, Picture* instance, OnFreed onSuccess,
+                      OnFailure onFailure) = 0;
     virtual Task<> Free(const std::string& location, TextureCompression compression, Picture* instance) = 0;
 
 protected:

@@ -6,10 +6,14 @@ namespace Platform {
 
 const char* ToString(WindowStatus status) {
     switch (status) {
-        case WindowStatus::Closed: return "Closed";
-        case WindowStatus::Closing: return "Closing";
-        case WindowStatus::Opened: return "Opened";
-        case WindowStatus::Opening: return "Opening";
+        case WindowStatus::Closed:
+            return "Closed";
+        case WindowStatus::Closing:
+            return "Closing";
+        case WindowStatus::Opened:
+            return "Opened";
+        case WindowStatus::Opening:
+            return "Opening";
     }
     return "Closed";
 }

@@ -9,8 +9,8 @@
 
 inline void PointCatalogueAt(ScopedEnvironment& environment, const LoopbackServer& server,
                              const std::string& primaryPrefix = "/cdn", const std::string& backupPrefix = "/cms") {
-    const std::pair<const char*, const char*> files[] = {{"MOVIES", "movies.json"}, {"PERSONS", "persons.json"},
-                                                         {"HOME", "home.json"}};
+    const std::pair<const char*, const char*> files[] = {
+        {"MOVIES", "movies.json"}, {"PERSONS", "persons.json"}, {"HOME", "home.json"}};
     for (const auto& [name, file] : files) {
         environment.Set(std::string("FLICKVANE_") + name + "_URL", server.Url(primaryPrefix + "/" + file));
         environment.Set(std::string("FLICKVANE_") + name + "_BACKUP_URL", server.Url(backupPrefix + "/" + file));

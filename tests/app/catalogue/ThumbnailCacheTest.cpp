@@ -33,9 +33,8 @@ constexpr auto None = TextureCompression::None;
 constexpr auto Low = TextureCompression::LowQuality;
 
 std::filesystem::path TestFolder() {
-    return std::filesystem::temp_directory_path() /
-           ("flickvane-thumbs-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    return std::filesystem::temp_directory_path() / ("flickvane-thumbs-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -242,8 +241,7 @@ TEST_F(ThumbnailCacheTest, FreeingEvictsUnusedSpritesAboveTheLimit) {
         int successes = 0;
         int failures = 0;
         cache->Free(
-            server.Url("/a.png"), None, widgets[0], [&] { ++successes; },
-            [&](std::exception_ptr) { ++failures; });
+            server.Url("/a.png"), None, widgets[0], [&] { ++successes; }, [&](std::exception_ptr) { ++failures; });
         EXPECT_EQ(successes, 1);
         EXPECT_EQ(failures, 0);
 
@@ -390,7 +388,8 @@ TEST_F(ThumbnailCacheTest, EmptyAndUnknownLocations) {
     EXPECT_EQ(asker.sprites[0], nullptr);
 
     int calls = 0;
-    cache->Free("", None, &widget, [&] { ++calls; }, [&](std::exception_ptr) { ++calls; });
+    cache->Free(
+        "", None, &widget, [&] { ++calls; }, [&](std::exception_ptr) { ++calls; });
     EXPECT_EQ(calls, 0);
     Task<> emptyFree = cache->Free("", None, &widget);
     EXPECT_TRUE(emptyFree.IsCompletedSuccessfully()) << "an awaited free of an empty location completes at once";

@@ -38,8 +38,7 @@ TEST(VttConverterText, ConvertsCaptionFiles) {
         {"cue identifiers are dropped and cues numbered by the counter",
          "WEBVTT\n\nintro\n00:00:01.000 --> 00:00:02.000\nA\n\n7\n00:00:03.000 --> 00:00:04.000\nB\n\n",
          "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"},
-        {"text to the end of the file gets no closing empty line",
-         "00:00:01.000 --> 00:00:02.000\nA\nB",
+        {"text to the end of the file gets no closing empty line", "00:00:01.000 --> 00:00:02.000\nA\nB",
          "1\n00:00:01,000 --> 00:00:02,000\nA\nB\n"},
         {"a final line end is not another line", "00:00:01.000 --> 00:00:02.000\nA\n",
          "1\n00:00:01,000 --> 00:00:02,000\nA\n"},
@@ -54,8 +53,8 @@ TEST(VttConverterText, ConvertsCaptionFiles) {
          "WEBVTT - Feature\nKind: captions\n\nNOTE a comment\nover two lines\n\nSTYLE\n::cue { color: red }\n\n"
          "00:00:01.000 --> 00:00:02.000\nA\n\nNOTE between cues\n\n00:00:03.000 --> 00:00:04.000\nB\n\n",
          "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"},
-        {"a blank line right after the timecode ends an empty cue",
-         "00:00:01.000 --> 00:00:02.000\n\nlater text\n", "1\n00:00:01,000 --> 00:00:02,000\n\n"},
+        {"a blank line right after the timecode ends an empty cue", "00:00:01.000 --> 00:00:02.000\n\nlater text\n",
+         "1\n00:00:01,000 --> 00:00:02,000\n\n"},
         {"several blank lines between cues give one empty line",
          "00:00:01.000 --> 00:00:02.000\nA\n\n\n \n00:00:03.000 --> 00:00:04.000\nB\n",
          "1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n"},
@@ -70,8 +69,7 @@ TEST(VttConverterText, ConvertsCaptionFiles) {
         {"spacing around the arrow and the times is free",
          "\t00:00:01.000-->00:00:02.000\n A\n\n00:03.000 \xC2\xA0 -->   00:04.000   \nB\n",
          "1\n00:00:01,000 --> 00:00:02,000\n A\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n"},
-        {"commas are taken as written", "00:00:01,000 --> 00:00:02,500\nA\n",
-         "1\n00:00:01,000 --> 00:00:02,500\nA\n"},
+        {"commas are taken as written", "00:00:01,000 --> 00:00:02,500\nA\n", "1\n00:00:01,000 --> 00:00:02,500\nA\n"},
         {"largest times", "23:59:59.999 --> 23:59:59.999\nA\n", "1\n23:59:59,999 --> 23:59:59,999\nA\n"},
         {"no cues", "WEBVTT\n\nNOTE nothing yet\n", ""},
         {"empty text", "", ""},
@@ -173,7 +171,8 @@ std::string Utf32(std::u32string_view text, bool bigEndian) {
     return bytes;
 }
 
-const std::u32string kCaptionText = U"WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000 align:start\r\nCaf\u00E9 \U0001F600\r\n\r\n";
+const std::u32string kCaptionText =
+    U"WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000 align:start\r\nCaf\u00E9 \U0001F600\r\n\r\n";
 const std::string kCaptionSubrip = "1\n00:00:01,000 --> 00:00:02,000\nCaf\xC3\xA9 \xF0\x9F\x98\x80\n\n";
 
 class VttConverterFile : public ::testing::Test {
@@ -207,7 +206,8 @@ protected:
 };
 
 TEST_F(VttConverterFile, DecodesByByteOrderMarkAndWritesUtf8) {
-    const std::string utf8 = "WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000 align:start\r\nCaf\xC3\xA9 \xF0\x9F\x98\x80\r\n\r\n";
+    const std::string utf8 =
+        "WEBVTT\r\n\r\n00:00:01.000 --> 00:00:02.000 align:start\r\nCaf\xC3\xA9 \xF0\x9F\x98\x80\r\n\r\n";
     const std::string cue = "00:00:01.000 --> 00:00:02.000\n";
     struct Case {
         const char* name;
@@ -221,8 +221,13 @@ TEST_F(VttConverterFile, DecodesByByteOrderMarkAndWritesUtf8) {
         {"UTF-16 BE", Utf16(kCaptionText, true), kCaptionSubrip},
         {"UTF-32 LE", Utf32(kCaptionText, false), kCaptionSubrip},
         {"UTF-32 BE", Utf32(kCaptionText, true), kCaptionSubrip},
-        {"ill-formed UTF-8 becomes U+FFFD", cue + "a\xFF" "b\xE2\x82" "c\xED\xA0\x80\n",
-         "1\n00:00:01,000 --> 00:00:02,000\na\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n"},
+        {"ill-formed UTF-8 becomes U+FFFD",
+         cue + "a\xFF"
+               "b\xE2\x82"
+               "c\xED\xA0\x80\n",
+         "1\n00:00:01,000 --> 00:00:02,000\na\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n"},
         {"lone UTF-16 surrogate and odd last byte become U+FFFD",
          Utf16(U"00:01.000 --> 00:02.000\nA", false) + std::string("\x00\xD8\n\x00", 4) + "x",
          "1\n00:00:01,000 --> 00:00:02,000\nA\xEF\xBF\xBD\n\xEF\xBF\xBD\n"},
@@ -274,4 +279,4 @@ TEST_F(VttConverterFile, RaisesFileErrors) {
     EXPECT_EQ(Names(), std::vector<std::string>({"in.srt", "in.vtt"}));
 }
 
-} // namespace
+}  // namespace

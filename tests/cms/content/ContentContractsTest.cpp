@@ -147,11 +147,13 @@ TEST(ContentContractsTest, ReadingFailsWhereThePresenceRulesSaySo) {
         {"an item without its optional newStatus", R"({"total":1,"items":[)" + Strip(MovieItem, "newStatus") + "]}",
          false},
         {"an item whose date has no offset",
-         R"({"total":1,"items":[)" + [] {
-             auto j = Json::parse(MovieItem);
-             j["created"] = "2021-03-04T05:06:07";
-             return j.dump();
-         }() + "]}",
+         R"({"total":1,"items":[)" +
+             [] {
+                 auto j = Json::parse(MovieItem);
+                 j["created"] = "2021-03-04T05:06:07";
+                 return j.dump();
+             }() +
+             "]}",
          true},
         {"a total that is text", R"({"total":"1","items":[]})", true},
     };

@@ -69,7 +69,8 @@ TEST(HeadlessVideoPlayer, PlaysOnTheFrameClockUntilItsEnd) {
 
 TEST(HeadlessVideoPlayer, LoadsSubRipFilesAndSwitchesTracks) {
     PlayerHost h;
-    const auto file = std::filesystem::temp_directory_path() / ("flickvane-media-" + std::to_string(::getpid()) + ".srt");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("flickvane-media-" + std::to_string(::getpid()) + ".srt");
     std::ofstream(file) << "1\n00:00:01,000 --> 00:00:02,000\nHi\n";
     h.player.defaultMedia.text = {{{"English", "en"}, {"French", "fr"}}, -1};
     h.player.Open("a", true);
@@ -106,12 +107,9 @@ TEST(ResolutionName, NamesCommonFormats) {
         const char* text;
     };
     const Case cases[] = {
-        {"full HD at 30", 1920, 1080, 30, "1080p30"},
-        {"4K at 59.94", 3840, 2160, 59.94f, "4K60"},
-        {"portrait HD", 720, 1280, 25, "720p25"},
-        {"unknown rate", 1280, 720, 0, "720p"},
-        {"odd sizes", 320, 240, 30, "320x240"},
-        {"no video", 0, 0, 30, ""},
+        {"full HD at 30", 1920, 1080, 30, "1080p30"}, {"4K at 59.94", 3840, 2160, 59.94f, "4K60"},
+        {"portrait HD", 720, 1280, 25, "720p25"},     {"unknown rate", 1280, 720, 0, "720p"},
+        {"odd sizes", 320, 240, 30, "320x240"},       {"no video", 0, 0, 30, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,12 +189,18 @@ TEST(AdsService, FailsWhenToldAndForgetsListenersThatGo) {
     AdsService::Simulation atOnce;
     atOnce.initializeFrames = atOnce.loadFrames = atOnce.showFrames = 0;
     const Case cases[] = {
-        {"initialisation fails", failInit,
+        {"initialisation fails",
+         failInit,
          {"init failed InternalError", "load failed interstitial NotInitialized",
           "show failed interstitial NotInitialized"}},
-        {"loading fails", failLoad, {"initialized", "load failed interstitial NoFill", "show failed interstitial NotReady"}},
-        {"showing fails", failShow, {"initialized", "loaded interstitial", "show failed interstitial VideoPlayerError"}},
-        {"zero frames answer inside the call", atOnce,
+        {"loading fails",
+         failLoad,
+         {"initialized", "load failed interstitial NoFill", "show failed interstitial NotReady"}},
+        {"showing fails",
+         failShow,
+         {"initialized", "loaded interstitial", "show failed interstitial VideoPlayerError"}},
+        {"zero frames answer inside the call",
+         atOnce,
          {"initialized", "loaded interstitial", "started interstitial", "completed interstitial Completed"}},
     };
     for (const auto& c : cases) {

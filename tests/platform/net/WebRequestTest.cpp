@@ -12,8 +12,8 @@
 #include <chrono>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "platform/net/WebRequest.h"
 #include "platform/tasks/Task.h"

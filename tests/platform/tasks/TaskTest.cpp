@@ -124,8 +124,8 @@ TEST(Task, DroppedTaskRunsToItsEnd) {
     TaskCompletionSource<int> source;
     int seen = 0;
     {
-        Task<> dropped = [](TaskCompletionSource<int> s, int* out) -> Task<> { *out = co_await s.GetTask(); }(
-            source, &seen);
+        Task<> dropped = [](TaskCompletionSource<int> s, int* out) -> Task<> { *out = co_await s.GetTask(); }(source,
+                                                                                                              &seen);
     }
     source.TrySetResult(5);
     EXPECT_EQ(seen, 5);
@@ -155,10 +155,7 @@ TEST(Task, FireAndForgetReportsFailuresButNotCancellations) {
             reports.push_back(what + ": " + e.what());
         }
     });
-    FireAndForget([]() -> Task<> {
-        co_await Throws();
-    }(),
-                  "loader");
+    FireAndForget([]() -> Task<> { co_await Throws(); }(), "loader");
     FireAndForget(FromCanceled(), "cancelled");
     SetUnobservedFailureHandler(nullptr);
     EXPECT_EQ(reports, std::vector<std::string>{"loader: boom"});

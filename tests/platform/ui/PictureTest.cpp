@@ -30,7 +30,7 @@ public:
     };
 
     std::vector<Call> calls;
-    std::vector<Pending> pending;     // Gets not answered yet
+    std::vector<Pending> pending;    // Gets not answered yet
     std::shared_ptr<Sprite> answer;  // when set, Get answers with it at once
 
     Task<> Init(Behaviour*) override { return CompletedTask(); }
