@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 
 #include "cms/management/core/ClientCore.h"
 #include "cms/management/core/FileTypes.h"
@@ -12,8 +13,11 @@ namespace Zavuzod::Morlo {
 
 class AppImageOperations : public virtual ManagementClientCore {
 public:
+    Task<FileResponse> AppImage_GetImageAsync(std::optional<std::string> app) {
+        return AppImage_GetImageAsync(std::move(app), std::stop_token{});
+    }
     virtual Task<FileResponse> AppImage_GetImageAsync(std::optional<std::string> app,
-                                                      std::stop_token cancellationToken = {});
+                                                      std::stop_token cancellationToken);
 
 protected:
     AppImageOperations() = default;

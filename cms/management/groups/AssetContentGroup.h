@@ -12,6 +12,7 @@
 
 #include "cms/management/core/ClientCore.h"
 #include "cms/management/core/FileTypes.h"
+#include "cms/management/core/JsonConversion.h"
 
 namespace Zavuzod::Morlo {
 
@@ -51,20 +52,47 @@ namespace Zavuzod::Morlo {
 class AssetContentOperations : public virtual ManagementClientCore {
 public:
     // `more` is the last parameter although it fills the path's third segment (one segment: "/" is escaped).
+    Task<FileResponse> AssetContent_GetAssetContentBySlugAsync(
+        std::optional<std::string> app, std::optional<std::string> idOrSlug, std::optional<std::int64_t> version,
+        std::optional<std::int64_t> cache, std::optional<int> download, std::optional<int> width,
+        std::optional<int> height, std::optional<int> quality, std::optional<ResizeMode> mode,
+        std::optional<std::string> bg, std::optional<float> focusX, std::optional<float> focusY,
+        std::optional<bool> nofocus, std::optional<bool> auto_, std::optional<bool> force, std::optional<bool> deleted,
+        std::optional<ImageFormat> format, std::optional<std::string> more) {
+        return AssetContent_GetAssetContentBySlugAsync(
+            std::move(app), std::move(idOrSlug), std::move(version), std::move(cache), std::move(download),
+            std::move(width), std::move(height), std::move(quality), std::move(mode), std::move(bg), std::move(focusX),
+            std::move(focusY), std::move(nofocus), std::move(auto_), std::move(force), std::move(deleted),
+            std::move(format), std::move(more), std::stop_token{});
+    }
     virtual Task<FileResponse> AssetContent_GetAssetContentBySlugAsync(
         std::optional<std::string> app, std::optional<std::string> idOrSlug, std::optional<std::int64_t> version,
         std::optional<std::int64_t> cache, std::optional<int> download, std::optional<int> width,
         std::optional<int> height, std::optional<int> quality, std::optional<ResizeMode> mode,
         std::optional<std::string> bg, std::optional<float> focusX, std::optional<float> focusY,
         std::optional<bool> nofocus, std::optional<bool> auto_, std::optional<bool> force, std::optional<bool> deleted,
-        std::optional<ImageFormat> format, std::optional<std::string> more, std::stop_token cancellationToken = {});
+        std::optional<ImageFormat> format, std::optional<std::string> more, std::stop_token cancellationToken);
 
+    ZAVUZOD_ALLOW_DEPRECATED_BEGIN
+    [[deprecated]] Task<FileResponse> AssetContent_GetAssetContentAsync(
+        std::optional<std::string> id, std::optional<std::int64_t> version, std::optional<std::int64_t> cache,
+        std::optional<int> download, std::optional<int> width, std::optional<int> height, std::optional<int> quality,
+        std::optional<ResizeMode> mode, std::optional<std::string> bg, std::optional<float> focusX,
+        std::optional<float> focusY, std::optional<bool> nofocus, std::optional<bool> auto_, std::optional<bool> force,
+        std::optional<bool> deleted, std::optional<ImageFormat> format) {
+        return AssetContent_GetAssetContentAsync(
+            std::move(id), std::move(version), std::move(cache), std::move(download), std::move(width),
+            std::move(height), std::move(quality), std::move(mode), std::move(bg), std::move(focusX), std::move(focusY),
+            std::move(nofocus), std::move(auto_), std::move(force), std::move(deleted), std::move(format),
+            std::stop_token{});
+    }
+    ZAVUZOD_ALLOW_DEPRECATED_END
     [[deprecated]] virtual Task<FileResponse> AssetContent_GetAssetContentAsync(
         std::optional<std::string> id, std::optional<std::int64_t> version, std::optional<std::int64_t> cache,
         std::optional<int> download, std::optional<int> width, std::optional<int> height, std::optional<int> quality,
         std::optional<ResizeMode> mode, std::optional<std::string> bg, std::optional<float> focusX,
         std::optional<float> focusY, std::optional<bool> nofocus, std::optional<bool> auto_, std::optional<bool> force,
-        std::optional<bool> deleted, std::optional<ImageFormat> format, std::stop_token cancellationToken = {});
+        std::optional<bool> deleted, std::optional<ImageFormat> format, std::stop_token cancellationToken);
 
 protected:
     AssetContentOperations() = default;

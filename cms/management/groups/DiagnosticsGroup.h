@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cms/management/contracts/ServiceInfoContracts.h"
@@ -14,8 +15,10 @@ namespace Zavuzod::Morlo {
 
 class DiagnosticsOperations : public virtual ManagementClientCore {
 public:
-    virtual Task<> Diagnostics_GetDumpAsync(std::stop_token cancellationToken = {});
-    virtual Task<> Diagnostics_GetGCDumpAsync(std::stop_token cancellationToken = {});
+    Task<> Diagnostics_GetDumpAsync() { return Diagnostics_GetDumpAsync(std::stop_token{}); }
+    virtual Task<> Diagnostics_GetDumpAsync(std::stop_token cancellationToken);
+    Task<> Diagnostics_GetGCDumpAsync() { return Diagnostics_GetGCDumpAsync(std::stop_token{}); }
+    virtual Task<> Diagnostics_GetGCDumpAsync(std::stop_token cancellationToken);
 
 protected:
     DiagnosticsOperations() = default;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cms/management/contracts/ServiceInfoContracts.h"
@@ -14,7 +15,10 @@ namespace Zavuzod::Morlo {
 
 class LanguagesOperations : public virtual ManagementClientCore {
 public:
-    virtual Task<std::vector<LanguageDto>> Languages_GetLanguagesAsync(std::stop_token cancellationToken = {});
+    Task<std::vector<LanguageDto>> Languages_GetLanguagesAsync() {
+        return Languages_GetLanguagesAsync(std::stop_token{});
+    }
+    virtual Task<std::vector<LanguageDto>> Languages_GetLanguagesAsync(std::stop_token cancellationToken);
 
 protected:
     LanguagesOperations() = default;

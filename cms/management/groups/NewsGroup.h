@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cms/management/contracts/ServiceInfoContracts.h"
@@ -14,7 +15,10 @@ namespace Zavuzod::Morlo {
 
 class NewsOperations : public virtual ManagementClientCore {
 public:
-    virtual Task<FeaturesDto> News_GetNewsAsync(std::optional<int> version, std::stop_token cancellationToken = {});
+    Task<FeaturesDto> News_GetNewsAsync(std::optional<int> version) {
+        return News_GetNewsAsync(std::move(version), std::stop_token{});
+    }
+    virtual Task<FeaturesDto> News_GetNewsAsync(std::optional<int> version, std::stop_token cancellationToken);
 
 protected:
     NewsOperations() = default;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cms/management/contracts/BackupContracts.h"
@@ -14,9 +15,13 @@ namespace Zavuzod::Morlo {
 
 class RestoreOperations : public virtual ManagementClientCore {
 public:
-    virtual Task<RestoreJobDto> Restore_GetRestoreJobAsync(std::stop_token cancellationToken = {});
+    Task<RestoreJobDto> Restore_GetRestoreJobAsync() { return Restore_GetRestoreJobAsync(std::stop_token{}); }
+    virtual Task<RestoreJobDto> Restore_GetRestoreJobAsync(std::stop_token cancellationToken);
+    Task<> Restore_PostRestoreJobAsync(std::optional<RestoreRequestDto> request) {
+        return Restore_PostRestoreJobAsync(std::move(request), std::stop_token{});
+    }
     virtual Task<> Restore_PostRestoreJobAsync(std::optional<RestoreRequestDto> request,
-                                               std::stop_token cancellationToken = {});
+                                               std::stop_token cancellationToken);
 
 protected:
     RestoreOperations() = default;

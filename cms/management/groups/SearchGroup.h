@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cms/management/contracts/HistoryContracts.h"
@@ -13,9 +14,13 @@ namespace Zavuzod::Morlo {
 
 class SearchOperations : public virtual ManagementClientCore {
 public:
+    Task<std::vector<SearchResultDto>> Search_GetSearchResultsAsync(std::optional<std::string> app,
+                                                                    std::optional<std::string> query) {
+        return Search_GetSearchResultsAsync(std::move(app), std::move(query), std::stop_token{});
+    }
     virtual Task<std::vector<SearchResultDto>> Search_GetSearchResultsAsync(std::optional<std::string> app,
                                                                             std::optional<std::string> query,
-                                                                            std::stop_token cancellationToken = {});
+                                                                            std::stop_token cancellationToken);
 
 protected:
     SearchOperations() = default;

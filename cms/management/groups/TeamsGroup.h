@@ -5,6 +5,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cms/management/contracts/TeamContracts.h"
@@ -14,12 +15,21 @@ namespace Zavuzod::Morlo {
 
 class TeamsOperations : public virtual ManagementClientCore {
 public:
-    virtual Task<std::vector<TeamDto>> Teams_GetTeamsAsync(std::stop_token cancellationToken = {});
-    virtual Task<TeamDto> Teams_PostTeamAsync(std::optional<CreateTeamDto> request,
-                                              std::stop_token cancellationToken = {});
-    virtual Task<TeamDto> Teams_GetTeamAsync(std::optional<std::string> team, std::stop_token cancellationToken = {});
+    Task<std::vector<TeamDto>> Teams_GetTeamsAsync() { return Teams_GetTeamsAsync(std::stop_token{}); }
+    virtual Task<std::vector<TeamDto>> Teams_GetTeamsAsync(std::stop_token cancellationToken);
+    Task<TeamDto> Teams_PostTeamAsync(std::optional<CreateTeamDto> request) {
+        return Teams_PostTeamAsync(std::move(request), std::stop_token{});
+    }
+    virtual Task<TeamDto> Teams_PostTeamAsync(std::optional<CreateTeamDto> request, std::stop_token cancellationToken);
+    Task<TeamDto> Teams_GetTeamAsync(std::optional<std::string> team) {
+        return Teams_GetTeamAsync(std::move(team), std::stop_token{});
+    }
+    virtual Task<TeamDto> Teams_GetTeamAsync(std::optional<std::string> team, std::stop_token cancellationToken);
+    Task<TeamDto> Teams_PutTeamAsync(std::optional<std::string> team, std::optional<UpdateTeamDto> request) {
+        return Teams_PutTeamAsync(std::move(team), std::move(request), std::stop_token{});
+    }
     virtual Task<TeamDto> Teams_PutTeamAsync(std::optional<std::string> team, std::optional<UpdateTeamDto> request,
-                                             std::stop_token cancellationToken = {});
+                                             std::stop_token cancellationToken);
 
 protected:
     TeamsOperations() = default;

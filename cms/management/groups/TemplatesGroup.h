@@ -4,6 +4,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cms/management/contracts/TranslationContracts.h"
@@ -14,9 +15,13 @@ namespace Zavuzod::Morlo {
 
 class TemplatesOperations : public virtual ManagementClientCore {
 public:
-    virtual Task<TemplatesDto> Templates_GetTemplatesAsync(std::stop_token cancellationToken = {});
+    Task<TemplatesDto> Templates_GetTemplatesAsync() { return Templates_GetTemplatesAsync(std::stop_token{}); }
+    virtual Task<TemplatesDto> Templates_GetTemplatesAsync(std::stop_token cancellationToken);
+    Task<TemplateDetailsDto> Templates_GetTemplateAsync(std::optional<std::string> name) {
+        return Templates_GetTemplateAsync(std::move(name), std::stop_token{});
+    }
     virtual Task<TemplateDetailsDto> Templates_GetTemplateAsync(std::optional<std::string> name,
-                                                                std::stop_token cancellationToken = {});
+                                                                std::stop_token cancellationToken);
 
 protected:
     TemplatesOperations() = default;
