@@ -17,6 +17,8 @@
 #include "tests/cms/management/ManagementFixture.h"
 
 namespace Zavuzod::Morlo::Testing {
+// Each table header keeps its helpers in a namespace of its own: the test program links them all.
+inline namespace AppGroupTables {
 
 enum class Expect {
     Success,
@@ -147,4 +149,5 @@ inline void RunGroupCases(ManagementPeer& peer, GeneralAPIClient& client, std::i
     }
 }
 
+}  // namespace AppGroupTables
 }  // namespace Zavuzod::Morlo::Testing

@@ -9,6 +9,8 @@
 #include "tests/cms/management/ManagementFixture.h"
 
 namespace Zavuzod::Morlo::Testing {
+// Each table header keeps its helpers in a namespace of its own: the test program links them all.
+inline namespace UserGroupTables {
 
 inline const std::string Unexpected = "The HTTP status code of the response was not expected (";
 inline const std::string NullResponse = "Response was null which was not expected.";
@@ -76,4 +78,5 @@ void RunCases(ManagementPeer& peer, GeneralAPIClient& client, const OperationCas
     }
 }
 
+}  // namespace UserGroupTables
 }  // namespace Zavuzod::Morlo::Testing

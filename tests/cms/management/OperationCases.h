@@ -12,6 +12,8 @@
 #include "tests/cms/management/ManagementFixture.h"
 
 namespace Zavuzod::Morlo::Testing {
+// Each table header keeps its helpers in a namespace of its own: the test program links them all.
+inline namespace ServiceGroupTables {
 
 inline const std::string Unexpected = "The HTTP status code of the response was not expected (";
 inline const std::string NullResponse = "Response was null which was not expected.";
@@ -107,4 +109,5 @@ protected:
     }
 };
 
+}  // namespace ServiceGroupTables
 }  // namespace Zavuzod::Morlo::Testing
