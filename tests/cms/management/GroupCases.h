@@ -7,36 +7,16 @@
 #include <utility>
 
 #include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationCases.h"
 
 namespace Zavuzod::Morlo::Testing {
 // Each table header keeps its helpers in a namespace of its own: the test program links them all.
 inline namespace UserGroupTables {
 
-inline const std::string Unexpected = "The HTTP status code of the response was not expected (";
-inline const std::string NullResponse = "Response was null which was not expected.";
-inline const std::string CouldNotRead = "Could not deserialize the response body";
+// The row type, the message heads and the reply builder are the service groups' own (OperationCases.h).
+inline const std::string& CouldNotRead = NotDeserialized;
 
-inline Reply Status(int status, std::string body = {}) {
-    Reply reply;
-    reply.status = status;
-    if (body.empty()) {
-        reply.noBody = status == 204;  // other statuses say Content-Length: 0
-    } else {
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = std::move(body);
-    }
-    return reply;
-}
-
-struct OperationCase {
-    const char* name;
-    std::function<std::exception_ptr(GeneralAPIClient&)> call;
-    const char* method;
-    std::string target;  // as the peer must see it; the path before "?" is also what gets scripted
-    Reply reply;
-    std::string message{};  // "" for success; else the head of the error's message
-    bool errorBody{false};
-};
+inline Reply Status(int status, std::string body = {}) { return Answer(status, std::move(body)); }
 
 template <class T>
 std::exception_ptr Finish(Task<T>&& task) {

@@ -52,7 +52,7 @@ struct OperationCase {
     const char* method;
     std::string target;  // as the peer must see it; the path before "?" is what gets scripted
     Reply reply;
-    std::string message;  // "" for success; else the head of the error's message
+    std::string message{};  // "" for success; else the head of the error's message
     bool errorBody = false;
     std::optional<Sent> sent{};
 };
