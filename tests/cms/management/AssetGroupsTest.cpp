@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <streambuf>
@@ -691,6 +693,68 @@ TEST_F(AssetGroupsTest, RunningUploadIsCancelled) {
     EXPECT_TRUE(As<Platform::OperationCanceledException>(Outcome(std::move(upload))));
     EXPECT_LT(counts->handedOut.load(), 256u << 20);
     EXPECT_TRUE(counts->released);
+}
+
+// A source whose first read blocks until the test lets it go (bounded, so that a failing test still ends).
+struct StallGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stalled = false, letGo = false, released = false;
+
+    bool Wait(const std::function<bool()>& until) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), until);
+    }
+    void Set(bool StallGate::*flag) {
+        std::lock_guard lock(mutex);
+        this->*flag = true;
+        changed.notify_all();
+    }
+};
+
+class StalledBuffer : public std::streambuf {
+public:
+    explicit StalledBuffer(std::shared_ptr<StallGate> gate) : gate_(std::move(gate)) {}
+
+protected:
+    int_type underflow() override {
+        gate_->Set(&StallGate::stalled);
+        (void)gate_->Wait([this] { return gate_->letGo; });
+        return traits_type::eof();
+    }
+
+private:
+    std::shared_ptr<StallGate> gate_;
+};
+
+class StalledStream : public std::istream {
+public:
+    explicit StalledStream(std::shared_ptr<StallGate> gate) : std::istream(nullptr), buffer_(gate), gate_(gate) {
+        rdbuf(&buffer_);
+    }
+    ~StalledStream() override { gate_->Set(&StallGate::released); }
+
+private:
+    StalledBuffer buffer_;
+    std::shared_ptr<StallGate> gate_;
+};
+
+TEST_F(AssetGroupsTest, AStalledUploadEndsWithItsTokenAndItsStreamGoesOnceTheReadReturns) {
+    peer.Script("POST", "/api/apps/blog/assets", Reply{.status = 201, .body = Asset});
+    auto gate = std::make_shared<StallGate>();
+    std::stop_source stop;
+    Task<AssetDto> upload = client.Assets_PostAssetAsync(
+        "blog", {}, {}, {}, FileParameter(std::make_unique<StalledStream>(gate), "big.bin"), stop.get_token());
+    ASSERT_TRUE(gate->Wait([&] { return gate->stalled; }));
+    stop.request_stop();
+    EXPECT_TRUE(As<Platform::OperationCanceledException>(Outcome(std::move(upload))));
+    {
+        std::lock_guard lock(gate->mutex);
+        EXPECT_FALSE(gate->letGo) << "the cancel waited for the stalled stream";
+        EXPECT_FALSE(gate->released) << "a stream was destroyed while it was being read";
+    }
+    gate->Set(&StallGate::letGo);
+    EXPECT_TRUE(gate->Wait([&] { return gate->released; })) << "the stream was never released";
 }
 
 }  // namespace
