@@ -192,6 +192,37 @@ TEST(Captions, ALateDownloadNeverOverridesALaterChoice) {
     }
 }
 
+// A new choice ends the earlier download's transfer at once, whatever that transfer waits for.
+TEST(Captions, ANewChoiceDoesNotWaitForAStalledDownload) {
+    struct Case {
+        const char* name;
+        Reply stalled;
+    };
+    const Case cases[] = {
+        {"no headers", Reply{.silent = true}},
+        {"a body that stopped coming", Reply{.body = kVtt, .trickle = std::chrono::hours(1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        server.Route("GET", "/m1/captions/EN.vtt", {.dynamic = [&server, &c](const LoopbackServer::RecordedRequest&) {
+                         return server.RequestCount("/m1/captions/EN.vtt") <= 1 ? Reply{.body = kVtt} : c.stalled;
+                     }});
+        server.Route("GET", "/m1/captions/SP.vtt", {.body = kVtt});
+        Viewing v(kFrame, kPacing);
+        v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
+        v.Watch("m1");
+        SettleProbes(v, server, "/m1/captions/PT.vtt");
+        v.ChooseCaption("English");
+        ASSERT_TRUE(v.RunUntil([&] { return server.RequestCount("/m1/captions/EN.vtt") == 2; }));
+        v.ChooseCaption("Spanish");
+        ASSERT_TRUE(v.RunUntil([&] { return v.page.captions.subtitleButtonText->text == "CC: Spanish"; }))
+            << "the Spanish choice waited for the stalled English file";
+        EXPECT_EQ(v.player.subtitleText, kSrt);
+        EXPECT_FALSE(v.Logged("Error download subtitle VTT.")) << ::testing::PrintToString(v.log->Texts());
+    }
+}
+
 TEST(Captions, AFailedDownloadOrConversionOnlyLogs) {
     struct Case {
         const char* name;
