@@ -663,26 +663,31 @@ private:
     std::string chunk_ = std::string(16 << 10, 'z');
 };
 
-class TrickleStream : public std::istream {
+// A stream over its own buffer that tells when it is destroyed.
+template <class Buffer>
+class TellingStream : public std::istream {
 public:
-    explicit TrickleStream(std::shared_ptr<TrickleCounts> counts)
-        : std::istream(nullptr), buffer_(counts), counts_(std::move(counts)) {
+    TellingStream(Buffer buffer, std::function<void()> onDestroyed)
+        : std::istream(nullptr), buffer_(std::move(buffer)), onDestroyed_(std::move(onDestroyed)) {
         rdbuf(&buffer_);
     }
-    ~TrickleStream() override { counts_->released = true; }
+    ~TellingStream() override { onDestroyed_(); }
 
 private:
-    TrickleBuffer buffer_;
-    std::shared_ptr<TrickleCounts> counts_;
+    Buffer buffer_;
+    std::function<void()> onDestroyed_;
 };
+
+std::unique_ptr<std::istream> TrickleStream(const std::shared_ptr<TrickleCounts>& counts) {
+    return std::make_unique<TellingStream<TrickleBuffer>>(TrickleBuffer(counts), [counts] { counts->released = true; });
+}
 
 TEST_F(AssetGroupsTest, RunningUploadIsCancelled) {
     peer.Script("POST", "/api/apps/blog/assets", Reply{.status = 201, .body = Asset});
     auto counts = std::make_shared<TrickleCounts>();
     std::stop_source stop;
     Task<AssetDto> upload = client.Assets_PostAssetAsync(
-        "blog", {}, {}, {},
-        FileParameter(std::make_unique<TrickleStream>(counts), "big.bin", "application/octet-stream"),
+        "blog", {}, {}, {}, FileParameter(TrickleStream(counts), "big.bin", "application/octet-stream"),
         stop.get_token());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (counts->handedOut < (1u << 20) && std::chrono::steady_clock::now() < until) {
@@ -727,24 +732,17 @@ private:
     std::shared_ptr<StallGate> gate_;
 };
 
-class StalledStream : public std::istream {
-public:
-    explicit StalledStream(std::shared_ptr<StallGate> gate) : std::istream(nullptr), buffer_(gate), gate_(gate) {
-        rdbuf(&buffer_);
-    }
-    ~StalledStream() override { gate_->Set(&StallGate::released); }
-
-private:
-    StalledBuffer buffer_;
-    std::shared_ptr<StallGate> gate_;
-};
+std::unique_ptr<std::istream> StalledStream(const std::shared_ptr<StallGate>& gate) {
+    return std::make_unique<TellingStream<StalledBuffer>>(StalledBuffer(gate),
+                                                          [gate] { gate->Set(&StallGate::released); });
+}
 
 TEST_F(AssetGroupsTest, AStalledUploadEndsWithItsTokenAndItsStreamGoesOnceTheReadReturns) {
     peer.Script("POST", "/api/apps/blog/assets", Reply{.status = 201, .body = Asset});
     auto gate = std::make_shared<StallGate>();
     std::stop_source stop;
     Task<AssetDto> upload = client.Assets_PostAssetAsync(
-        "blog", {}, {}, {}, FileParameter(std::make_unique<StalledStream>(gate), "big.bin"), stop.get_token());
+        "blog", {}, {}, {}, FileParameter(StalledStream(gate), "big.bin"), stop.get_token());
     ASSERT_TRUE(gate->Wait([&] { return gate->stalled; }));
     stop.request_stop();
     EXPECT_TRUE(As<Platform::OperationCanceledException>(Outcome(std::move(upload))));
