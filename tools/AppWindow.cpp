@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "app/catalogue/ContentService.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/frontend/ImGuiImmediateGui.h"
 #include "platform/frontend/SceneRenderer.h"
 #include "platform/media/mpv/MpvVideoPlayer.h"
 #include "platform/ui/ImmediateGui.h"
+#include "tools/CatalogueText.h"
 
 using namespace Platform;
 
@@ -22,7 +25,10 @@ AppWindow::~AppWindow() {
 }
 
 void AppWindow::HookInto(HeadlessHost::Options& options) {
-    options.beforeFrame = [this] { window_->BeginFrame(); };
+    options.beforeFrame = [this] {
+        AddCatalogueGlyphs();
+        window_->BeginFrame();
+    };
     options.afterFrame = [this] { AfterFrame(); };
 }
 
@@ -45,6 +51,15 @@ void AppWindow::Attach(Flickvane::App::AppManager& app) {
     } catch (const MpvUnavailable& error) {
         Log::Error(std::string("Videos play headless: ") + error.what());
     }
+}
+
+void AppWindow::OpenLinksOnTheDesktop() { Application::State().openUrl = &DesktopWindow::OpenUrl; }
+
+void AppWindow::AddCatalogueGlyphs() {
+    const auto& catalogue = Flickvane::App::AppManager::contentService;
+    if (catalogueGlyphsAdded_ || catalogue == nullptr || !catalogue->Inited) return;
+    ForEachCatalogueText(*catalogue, [this](std::string_view text) { window_->AddGlyphs(text); });
+    catalogueGlyphsAdded_ = true;
 }
 
 void AppWindow::AfterFrame() {

@@ -27,6 +27,8 @@ public:
     void HookInto(Platform::HeadlessHost::Options& options);
     // Draws `app`'s scene from now on and gives its playback screen the real player.
     void Attach(Flickvane::App::AppManager& app);
+    // Links the app opens go to the desktop's handler from now on (a run that no script drives).
+    void OpenLinksOnTheDesktop();
 
     // The window as last drawn, as a PNG; throws std::runtime_error.
     void Screenshot(const std::string& pngPath);
@@ -35,11 +37,14 @@ public:
 
 private:
     void AfterFrame();
+    // Once the catalogue has loaded: its text's glyphs, for the frames that show it.
+    void AddCatalogueGlyphs();
 
     std::unique_ptr<Platform::DesktopWindow> window_;
     std::shared_ptr<Platform::ImGuiImmediateGui> gui_;
     std::unique_ptr<Platform::SceneRenderer> renderer_;
     Platform::MpvVideoPlayer* player_ = nullptr;
+    bool catalogueGlyphsAdded_ = false;
 };
 
 }  // namespace FlickvaneTools
