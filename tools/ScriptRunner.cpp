@@ -196,8 +196,8 @@ void UseScriptTime(HeadlessHost::Options& options) {
 }
 
 double StartupTimeLimitSeconds() {
-    const int primaries = ContentService::PersonsTimeLimit + ContentService::MoviesTimeLimit +
-                          ContentService::HomeTimeLimit;
+    const int primaries =
+        ContentService::PersonsTimeLimit + ContentService::MoviesTimeLimit + ContentService::HomeTimeLimit;
     const auto backups = 3 * std::chrono::duration<double>(ContentService::BackupIdleTimeout).count();
     return primaries / 1000.0 + backups;
 }
