@@ -90,8 +90,8 @@ GlyphAtlas::GlyphAtlas(ImFontAtlas& atlas, FontFiles files) : atlas_(atlas), use
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;  // one copy of each file serves every size
         config.OversampleH = 2;
-        ImFont* font = atlas_.AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()), size, &config,
-                                                   ranges_.data());
+        ImFont* font =
+            atlas_.AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()), size, &config, ranges_.data());
         if (fallbackFile != nullptr) {
             ImFontConfig merged;
             merged.FontDataOwnedByAtlas = false;

@@ -23,8 +23,7 @@ TEST(DesktopLink, TheAppsLinkGoesToTheDesktopsHandler) {
     std::filesystem::create_directories(folder);
     const auto handler = folder / "xdg-open";
     std::ofstream(handler) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" << (folder / "opened.tmp").string() << "\"\nmv \""
-                           << (folder / "opened.tmp").string() << "\" \"" << (folder / "opened.txt").string()
-                           << "\"\n";
+                           << (folder / "opened.tmp").string() << "\" \"" << (folder / "opened.txt").string() << "\"\n";
     std::filesystem::permissions(handler, std::filesystem::perms::owner_all);
     ScopedEnvironment environment;
     environment.Set("PATH", folder.string() + ":/usr/bin:/bin");
