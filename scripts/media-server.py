@@ -26,6 +26,8 @@ import threading
 import uuid
 import zlib
 
+from loopback_http import QuietServer
+
 HOSTS = {
     "https://img.flickvane.example": "/img",
     "https://stream.flickvane.example": "/stream",
@@ -115,7 +117,7 @@ def main():
         del args[at : at + 2]
     catalogue, stream, port_file = args
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), None)
+    server = QuietServer(("127.0.0.1", 0), None)
     base = f"http://127.0.0.1:{server.server_address[1]}"
     files = {}
     for name in os.listdir(catalogue):
