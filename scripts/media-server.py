@@ -134,6 +134,9 @@ def main():
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # Head and body go out in separate writes: without this, a reused connection's reply waits for the
+        # client's delayed acknowledgement (some 40 ms a request).
+        disable_nagle_algorithm = True
 
         def reply(self, body, kind, head=False):
             self.send_response(200)
