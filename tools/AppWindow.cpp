@@ -58,7 +58,9 @@ void AppWindow::OpenLinksOnTheDesktop() { Application::State().openUrl = &Deskto
 void AppWindow::AddCatalogueGlyphs() {
     const auto& catalogue = Flickvane::App::AppManager::contentService;
     if (catalogueGlyphsAdded_ || catalogue == nullptr || !catalogue->Inited) return;
-    ForEachCatalogueText(*catalogue, [this](std::string_view text) { window_->AddGlyphs(text); });
+    ForEachCatalogueText(*catalogue, [this](std::string_view text, bool prose) {
+        window_->AddGlyphs(text, prose ? GlyphUse::RegularOnly : GlyphUse::AnyFont);
+    });
     catalogueGlyphsAdded_ = true;
 }
 

@@ -9,7 +9,8 @@ class ContentService;
 namespace FlickvaneTools {
 
 // Calls `text` with every title, genre, synopsis, name, keyword, trivia line and home row title of the loaded
-// catalogue.
-void ForEachCatalogueText(const ContentService& catalogue, const std::function<void(std::string_view)>& text);
+// catalogue; `prose` is true for synopses and trivia, which the screens draw in the regular font only.
+void ForEachCatalogueText(const ContentService& catalogue,
+                          const std::function<void(std::string_view text, bool prose)>& text);
 
 }  // namespace FlickvaneTools

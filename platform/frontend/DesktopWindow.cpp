@@ -137,7 +137,7 @@ DesktopWindow::~DesktopWindow() {
     SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
 }
 
-void DesktopWindow::AddGlyphs(std::string_view text) { glyphs_->Add(text); }
+void DesktopWindow::AddGlyphs(std::string_view text, GlyphUse use) { glyphs_->Add(text, use); }
 
 // Between frames: the atlas cannot change inside one.
 void DesktopWindow::BuildGlyphs() {
@@ -229,6 +229,9 @@ void DesktopWindow::EndFrame() {
     if (!frameOpen_) return;
     ImGui::Render();
     frameOpen_ = false;
+    // The atlas's pixels are on the GPU now; the CPU copies (one byte and four bytes a pixel) go.
+    if (ImGui::GetIO().Fonts->TexPixelsAlpha8 != nullptr || ImGui::GetIO().Fonts->TexPixelsRGBA32 != nullptr)
+        ImGui::GetIO().Fonts->ClearTexData();
     const ImGuiIO& io = ImGui::GetIO();
     glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
                static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));

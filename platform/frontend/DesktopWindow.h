@@ -22,6 +22,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where text is drawn: any of the fonts, or only the regular one (synopses and other prose, whose many
+// distinct characters then need no glyphs in the larger sizes).
+enum class GlyphUse { AnyFont, RegularOnly };
+
 struct WindowFonts {
     ImFont* regular = nullptr;
     ImFont* bold = nullptr;   // headings
@@ -64,7 +68,7 @@ public:
     const WindowFonts& fonts() const noexcept { return fonts_; }
     // Makes the window able to draw the code points of the UTF-8 `text` from the next frame on (the glyph atlas
     // is built again once, before that frame, when any of them is new).
-    void AddGlyphs(std::string_view text);
+    void AddGlyphs(std::string_view text, GlyphUse use = GlyphUse::AnyFont);
     const GlyphAtlas& glyphs() const noexcept { return *glyphs_; }
     int width() const noexcept;
     int height() const noexcept;

@@ -63,7 +63,8 @@ GlyphAtlas::FontFiles GlyphAtlas::DebianFonts() {
             "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0};
 }
 
-GlyphAtlas::GlyphAtlas(ImFontAtlas& atlas, FontFiles files) : atlas_(atlas), used_(PlaneEnd / 32) {
+GlyphAtlas::GlyphAtlas(ImFontAtlas& atlas, FontFiles files)
+    : atlas_(atlas), used_(PlaneEnd / 32), regularOnly_(PlaneEnd / 32) {
     for (const auto& [first, last] : BaseRanges) {
         for (char32_t c = first; c <= last; ++c) used_[c / 32] |= 1u << (c % 32);
     }
@@ -111,39 +112,48 @@ GlyphAtlas::GlyphAtlas(ImFontAtlas& atlas, FontFiles files) : atlas_(atlas), use
 
 GlyphAtlas::~GlyphAtlas() = default;
 
-bool GlyphAtlas::Add(std::string_view text) {
+bool GlyphAtlas::Add(std::string_view text, GlyphUse use) {
     bool added = false;
     for (std::size_t at = 0; at < text.size();) {
         const char32_t c = NextCodePoint(text, at);
         if (c >= PlaneEnd || c == Replacement) continue;  // drawn as the box
-        std::uint32_t& word = used_[c / 32];
         const std::uint32_t bit = 1u << (c % 32);
-        if ((word & bit) != 0) continue;
-        word |= bit;
+        if ((used_[c / 32] & bit) != 0 || (use == GlyphUse::RegularOnly && (regularOnly_[c / 32] & bit) != 0)) continue;
+        (use == GlyphUse::AnyFont ? used_ : regularOnly_)[c / 32] |= bit;
         added = true;
     }
     pending_ = pending_ || added;
     return added;
 }
 
-void GlyphAtlas::SetRanges() {
-    ranges_.clear();
+// The ranges of the code points set in `a` or `b`, zero-terminated.
+std::vector<unsigned short> GlyphAtlas::Ranges(const std::vector<std::uint32_t>& a,
+                                               const std::vector<std::uint32_t>& b) {
+    const auto set = [&](char32_t c) { return ((a[c / 32] | b[c / 32]) & (1u << (c % 32))) != 0; };
+    std::vector<unsigned short> ranges;
     for (char32_t c = 1; c < PlaneEnd; ++c) {
-        if ((used_[c / 32] & (1u << (c % 32))) == 0) continue;
+        if (!set(c)) continue;
         char32_t last = c;
-        while (last + 1 < PlaneEnd && (used_[(last + 1) / 32] & (1u << ((last + 1) % 32))) != 0) ++last;
-        ranges_.push_back(static_cast<ImWchar>(c));
-        ranges_.push_back(static_cast<ImWchar>(last));
+        while (last + 1 < PlaneEnd && set(last + 1)) ++last;
+        ranges.push_back(static_cast<ImWchar>(c));
+        ranges.push_back(static_cast<ImWchar>(last));
         c = last;
     }
-    ranges_.push_back(0);
+    ranges.push_back(0);
+    return ranges;
+}
+
+void GlyphAtlas::SetRanges() {
+    ranges_ = Ranges(used_, used_);
+    regularRanges_ = Ranges(used_, regularOnly_);
 }
 
 void GlyphAtlas::Build() {
     pending_ = false;
     if (files_.empty()) return;  // the built-in font has its own fixed set
     SetRanges();
-    for (ImFontConfig& config : atlas_.ConfigData) config.GlyphRanges = ranges_.data();
+    for (ImFontConfig& config : atlas_.ConfigData)
+        config.GlyphRanges = config.DstFont == fonts_.regular ? regularRanges_.data() : ranges_.data();
     for (ImFont* font : {fonts_.regular, fonts_.bold, fonts_.title}) font->FallbackChar = MissingGlyph;
     atlas_.Build();
 }

@@ -39,9 +39,9 @@ public:
 
     const WindowFonts& fonts() const noexcept { return fonts_; }
 
-    // Adds the code points of the UTF-8 `text` (an invalid sequence adds nothing); true when one of them was
-    // not in the atlas yet.
-    bool Add(std::string_view text);
+    // Adds the code points of the UTF-8 `text` (an invalid sequence adds nothing) for the fonts `use` names;
+    // true when one of them was not in the atlas yet.
+    bool Add(std::string_view text, GlyphUse use = GlyphUse::AnyFont);
     // True when text was added since the last build.
     bool NeedsBuild() const noexcept { return pending_; }
     // Builds the atlas's pixels again with every code point added so far; outside a GUI frame. The caller
@@ -55,12 +55,16 @@ public:
 
 private:
     void SetRanges();
+    static std::vector<unsigned short> Ranges(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
     ImFontAtlas& atlas_;
     WindowFonts fonts_;
     std::vector<std::vector<unsigned char>> files_;  // the font files, shared by the three sizes
-    std::vector<std::uint32_t> used_;                // a bit per code point of the Basic Multilingual Plane
-    std::vector<unsigned short> ranges_;             // the atlas's glyph ranges, built from `used_`
+    // A bit per code point of the Basic Multilingual Plane: for every font, and for the regular one only.
+    std::vector<std::uint32_t> used_;
+    std::vector<std::uint32_t> regularOnly_;
+    std::vector<unsigned short> ranges_;         // the glyph ranges of every font, from `used_`
+    std::vector<unsigned short> regularRanges_;  // the regular font's, from both
     bool pending_ = false;
 };
 

@@ -79,6 +79,18 @@ TEST_F(GlyphAtlasTest, AGlyphNoFontHasIsDrawnAsABox) {
     }
 }
 
+// Prose (synopses) needs its glyphs in the regular font only: its many characters stay out of the larger sizes.
+TEST_F(GlyphAtlasTest, ProseGlyphsAreBuiltInTheRegularFontOnly) {
+    window_->AddGlyphs("港", GlyphUse::RegularOnly);
+    window_->AddGlyphs("霧");
+    Drawn("");
+    EXPECT_NE(Drawn("港"), Drawn("\u25A1"));
+    EXPECT_NE(window_->fonts().regular->FindGlyphNoFallback(u'港'), nullptr);
+    EXPECT_EQ(window_->fonts().title->FindGlyphNoFallback(u'港'), nullptr);
+    EXPECT_NE(window_->fonts().title->FindGlyphNoFallback(u'霧'), nullptr);
+    EXPECT_NE(window_->fonts().bold->FindGlyphNoFallback(u'霧'), nullptr);
+}
+
 // New glyphs come with a rebuilt atlas whose fonts keep their addresses (the renderer holds them).
 TEST_F(GlyphAtlasTest, FontsKeepTheirAddressesWhenGlyphsAreAdded) {
     const WindowFonts before = window_->fonts();
