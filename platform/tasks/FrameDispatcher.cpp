@@ -57,7 +57,7 @@ void FrameDispatcher::Post(std::function<void()> work) {
         std::lock_guard lock(mutex_);
         posted_.push_back(std::move(work));
     }
-    postedOrDone_.notify_one();
+    postedSignal_.notify_one();
 }
 
 void FrameDispatcher::RunPosted() {
@@ -95,16 +95,16 @@ void FrameDispatcher::RemoveStopHook(std::uint64_t id) {
         std::lock_guard lock(mutex_);
         std::erase_if(stopHooks_, [id](const auto& hook) { return hook.first == id; });
     }
-    postedOrDone_.notify_one();
+    postedSignal_.notify_one();
 }
 
 void FrameDispatcher::WaitForPostedWork(std::chrono::duration<double> maxWait) {
     std::unique_lock lock(mutex_);
-    postedOrDone_.wait_for(lock, maxWait, [this] { return !posted_.empty() || stopHooks_.empty(); });
+    postedSignal_.wait_for(lock, maxWait, [this] { return !posted_.empty() || stopHooks_.empty(); });
 }
 
 void FrameDispatcher::Shutdown(std::chrono::milliseconds maxWait) {
-    shuttingDown_.store(true);
+    shuttingDown_ = true;
     const auto deadline = std::chrono::steady_clock::now() + maxWait;
     for (;;) {
         std::vector<std::function<void()>> stops;
