@@ -4,14 +4,11 @@
 
 #include <algorithm>
 
-#include "app/catalogue/ContentService.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/frontend/ImGuiImmediateGui.h"
 #include "platform/frontend/SceneRenderer.h"
 #include "platform/media/mpv/MpvVideoPlayer.h"
 #include "platform/ui/ImmediateGui.h"
-#include "tools/CatalogueText.h"
 
 using namespace Platform;
 
@@ -25,10 +22,7 @@ AppWindow::~AppWindow() {
 }
 
 void AppWindow::HookInto(HeadlessHost::Options& options) {
-    options.beforeFrame = [this] {
-        AddCatalogueGlyphs();
-        window_->BeginFrame();
-    };
+    options.beforeFrame = [this] { window_->BeginFrame(); };
     options.afterFrame = [this] { AfterFrame(); };
 }
 
@@ -53,17 +47,6 @@ void AppWindow::Attach(Flickvane::App::AppManager& app) {
     }
 }
 
-void AppWindow::OpenLinksOnTheDesktop() { Application::State().openUrl = &DesktopWindow::OpenUrl; }
-
-void AppWindow::AddCatalogueGlyphs() {
-    const auto& catalogue = Flickvane::App::AppManager::contentService;
-    if (catalogueGlyphsAdded_ || catalogue == nullptr || !catalogue->Inited) return;
-    ForEachCatalogueText(*catalogue, [this](std::string_view text, bool prose) {
-        window_->AddGlyphs(text, prose ? GlyphUse::RegularOnly : GlyphUse::AnyFont);
-    });
-    catalogueGlyphsAdded_ = true;
-}
-
 void AppWindow::AfterFrame() {
     if (renderer_) renderer_->Draw();
     window_->EndFrame();
@@ -81,5 +64,7 @@ std::string AppWindow::FrameTimeReport() const {
         ms, window_->FramesDrawn(), lastMs, last, lastMs > 0 ? 1000.0 / lastMs : 0.0,
         renderer_ ? renderer_->TextureUploads() : 0, renderer_ ? renderer_->TextureCount() : 0);
 }
+
+void AppWindow::AddGlyphs(std::string_view text, GlyphUse use) { window_->AddGlyphs(text, use); }
 
 }  // namespace FlickvaneTools

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/flow/AppScene.h"
 #include "platform/engine/HeadlessHost.h"
@@ -27,24 +28,21 @@ public:
     void HookInto(Platform::HeadlessHost::Options& options);
     // Draws `app`'s scene from now on and gives its playback screen the real player.
     void Attach(Flickvane::App::AppManager& app);
-    // Links the app opens go to the desktop's handler from now on (a run that no script drives).
-    void OpenLinksOnTheDesktop();
 
     // The window as last drawn, as a PNG; throws std::runtime_error.
     void Screenshot(const std::string& pngPath);
     // "mean frame time ..." for the frames drawn so far.
     std::string FrameTimeReport() const;
+    // The window can draw `text` from the next frame on.
+    void AddGlyphs(std::string_view text, Platform::GlyphUse use);
 
 private:
     void AfterFrame();
-    // Once the catalogue has loaded: its text's glyphs, for the frames that show it.
-    void AddCatalogueGlyphs();
 
     std::unique_ptr<Platform::DesktopWindow> window_;
     std::shared_ptr<Platform::ImGuiImmediateGui> gui_;
     std::unique_ptr<Platform::SceneRenderer> renderer_;
     Platform::MpvVideoPlayer* player_ = nullptr;
-    bool catalogueGlyphsAdded_ = false;
 };
 
 }  // namespace FlickvaneTools

@@ -1,7 +1,12 @@
 #include "tools/CatalogueText.h"
 
+#include <utility>
+
 #include "app/catalogue/ContentService.h"
+#include "app/flow/AppManager.h"
 #include "app/records/RecordValues.h"
+#include "platform/engine/Scene.h"
+#include "platform/tasks/FrameDispatcher.h"
 
 using namespace Flickvane::CMS;
 
@@ -27,6 +32,32 @@ void ForEachCatalogueText(const ContentService& catalogue,
     for (const auto& list : catalogue.HomeMovieLists) {
         if (list.title) text(*list.title, false);
     }
+}
+
+namespace {
+
+class CatalogueTextOnLoad : public Platform::Behaviour {
+public:
+    std::function<void(std::string_view text, bool prose)> text;
+
+    void Start() override {
+        StartCoroutine([this]() -> Platform::Task<> {
+            co_await Platform::WaitUntilAwaiter(&loaded_);
+            ForEachCatalogueText(*Flickvane::App::AppManager::contentService, text);
+        });
+    }
+
+private:
+    const std::function<bool()> loaded_ = [] {
+        const auto& catalogue = Flickvane::App::AppManager::contentService;
+        return catalogue != nullptr && catalogue->Inited;
+    };
+};
+
+}  // namespace
+
+void WhenTheCatalogueLoads(Platform::Scene& scene, std::function<void(std::string_view text, bool prose)> text) {
+    scene.CreateObject("CatalogueText").AddComponent<CatalogueTextOnLoad>().text = std::move(text);
 }
 
 }  // namespace FlickvaneTools
