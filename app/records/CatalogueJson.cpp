@@ -326,9 +326,11 @@ std::vector<E> ReadFile(od::parser& parser, simdjson::padded_string_view json) {
         Check(document.get_array().get(array));
         std::vector<E> result;
         // Counting first (a quick walk over the structure) lets the records be built in place, without the
-        // moves and the doubled memory of a growing vector. A count that fails leaves the error to the read.
+        // moves and the doubled memory of a growing vector. A failed count ends the read: the parser has given
+        // up the document, so it cannot be rewound.
         std::size_t count = 0;
-        if (!array.count_elements().get(count)) result.reserve(count);
+        Check(array.count_elements().get(count));
+        result.reserve(count);
         document.rewind();
         Check(document.get_array().get(array));
         ReadArray(array, result);

@@ -89,6 +89,19 @@ TEST(FlickvaneCli, FailingBackupsEndWithTheErrorPopup) {
                               "analytics error event (Error): Coult not get content data"});
 }
 
+// A catalogue file whose top-level array misses a comma ends start-up with the failure popup, not a crash.
+TEST(FlickvaneCli, AMalformedCatalogueFileEndsWithTheErrorPopup) {
+    for (const char* file : {"/cdn/persons.json", "/cdn/movies.json", "/cdn/home.json"}) {
+        SCOPED_TRACE(file);
+        LoopbackServer server;
+        server.ServeFolder("/cdn", SampleFolder());
+        server.Route("GET", file, Reply{.body = "[{}{}]"});
+        const auto run = RunApp(server, {"--exit-when-ready"});
+        EXPECT_EQ(run.exitCode, 1);
+        ExpectInOrder(run.lines, {"[error] Could not get content data"});
+    }
+}
+
 TEST(FlickvaneCli, BadCommandLinesExitWithTwo) {
     LoopbackServer server;
     for (const char* frames : {"-1", "-3", "ten", "1e99", "1.5", "", "99999999999999999999"}) {
