@@ -54,6 +54,15 @@ int RunWindowProgram(char** argv) {
 }
 #endif
 
+// At the end of a run the catalogue is most of the heap: freeing it record by record only delays the exit, so
+// it is left to the system, with one more owner that is never released.
+struct CatalogueLeftToTheSystem {
+    ~CatalogueLeftToTheSystem() {
+        static auto* const owner = new std::shared_ptr<ContentService>();
+        *owner = Flickvane::App::AppManager::contentService;
+    }
+};
+
 // A quit before the catalogue was loaded is the start-up failure popup's answer.
 int QuitExitCode() {
     const auto& catalogue = Flickvane::App::AppManager::contentService;
@@ -131,6 +140,7 @@ int main(int argc, char** argv) {
 #ifdef FLICKVANE_WITH_WINDOW
     if (window) window->HookInto(options);
 #endif
+    const CatalogueLeftToTheSystem keepCatalogue;  // made before the host, so it outlives the scene
     Platform::HeadlessHost host(options);
     Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
 #ifdef FLICKVANE_WITH_WINDOW

@@ -53,8 +53,16 @@ void FrameDispatcher::BeginFrame(double timeSeconds) {
 }
 
 void FrameDispatcher::Post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(work));
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(work));
+    }
+    postedSignal_.notify_one();
+}
+
+bool FrameDispatcher::WaitForPosted(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return postedSignal_.wait_until(lock, deadline, [this] { return !posted_.empty(); });
 }
 
 void FrameDispatcher::RunPosted() {
