@@ -65,8 +65,8 @@ void HeadlessHost::RunOneFrame() {
 void HeadlessHost::WaitForFrameStart() {
     if (!lastFrameStart_) return;
     const int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / rate));
+    const auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
     if (loop_->dispatcher().WaitForPosted(*lastFrameStart_ + period))
         std::this_thread::sleep_until(*lastFrameStart_ + period / 8);
 }
