@@ -1,9 +1,14 @@
 // The app's executable: runs the app's scene on the headless host in real time, printing the log on stderr.
+// Built twice: flickvane-window has the window and the player; flickvane has neither, so that a headless run and
+// --help load none of their libraries, and it hands a run with the window over to flickvane-window beside it.
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,9 +21,11 @@
 #include "platform/engine/Log.h"
 #include "platform/tasks/Task.h"
 #include "platform/ui/Popups.h"
+#include "tools/ScriptRunner.h"
+#ifdef FLICKVANE_WITH_WINDOW
 #include "tools/AppWindow.h"
 #include "tools/CatalogueText.h"
-#include "tools/ScriptRunner.h"
+#endif
 
 namespace {
 
@@ -35,6 +42,28 @@ std::string DefaultDataFolder() {
     }
     return (std::filesystem::temp_directory_path() / "flickvane").string();
 }
+
+#ifndef FLICKVANE_WITH_WINDOW
+// Replaces this process with flickvane-window from this program's folder, with the same arguments; returns the
+// exit code of a failure to do so.
+int RunWindowProgram(char** argv) {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto program = (error ? std::filesystem::path(argv[0]) : self).parent_path() / "flickvane-window";
+    ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "flickvane: cannot run the window program %s: %s\n", program.c_str(), std::strerror(errno));
+    return ExitUsage;
+}
+#endif
+
+// At the end of a run the catalogue is most of the heap: freeing it record by record only delays the exit, so
+// it is left to the system, with one more owner that is never released.
+struct CatalogueLeftToTheSystem {
+    ~CatalogueLeftToTheSystem() {
+        static auto* const owner = new std::shared_ptr<ContentService>();
+        *owner = Flickvane::App::AppManager::contentService;
+    }
+};
 
 // A quit before the catalogue was loaded is the start-up failure popup's answer.
 int QuitExitCode() {
@@ -87,6 +116,7 @@ int main(int argc, char** argv) {
             return ExitUsage;
         }
     }
+#ifdef FLICKVANE_WITH_WINDOW
     std::unique_ptr<FlickvaneTools::AppWindow> window;
     if (!headless) {
         try {
@@ -96,6 +126,9 @@ int main(int argc, char** argv) {
             return ExitUsage;
         }
     }
+#else
+    if (!headless) return RunWindowProgram(argv);
+#endif
 
     Platform::Log::AddSink(std::make_shared<Platform::StderrLogSink>());
     Platform::SetUnobservedFailureHandler([](const std::string& what, std::exception_ptr error) {
@@ -106,9 +139,13 @@ int main(int argc, char** argv) {
     options.realTime = scriptPath.empty();
     if (!options.realTime) FlickvaneTools::UseScriptTime(options);
     options.persistentDataPath = dataFolder;
+#ifdef FLICKVANE_WITH_WINDOW
     if (window) window->HookInto(options);
+#endif
+    const CatalogueLeftToTheSystem keepCatalogue;  // made before the host, so it outlives the scene
     Platform::HeadlessHost host(options);
     Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
+#ifdef FLICKVANE_WITH_WINDOW
     if (window) window->Attach(app);
     if (window) {
         // The glyphs of the catalogue's scripts, once it is there.
@@ -116,12 +153,16 @@ int main(int argc, char** argv) {
             window->AddGlyphs(text, prose ? Platform::GlyphUse::RegularOnly : Platform::GlyphUse::AnyFont);
         });
     }
+#endif
     // A script prints the links the app opens; a run without one hands them to the desktop, or, headless,
     // prints them the same way.
     if (scriptPath.empty()) {
+#ifdef FLICKVANE_WITH_WINDOW
         if (window) {
             Platform::Application::State().openUrl = &Platform::DesktopWindow::OpenUrl;
-        } else {
+        } else
+#endif
+        {
             Platform::Application::State().openUrl = [](const std::string& url) {
                 std::printf("opened link \"%s\"\n", url.c_str());
                 std::fflush(stdout);
@@ -132,6 +173,7 @@ int main(int argc, char** argv) {
     if (!scriptPath.empty()) {
         std::ifstream script(scriptPath);
         FlickvaneTools::ScriptRunner runner(host, app, std::cout);
+#ifdef FLICKVANE_WITH_WINDOW
         if (window) {
             runner.AddCommand({"screenshot", 1, "screenshot FILE", "save the window as last drawn as a PNG",
                                [&window](const std::vector<std::string>& arguments, int line) {
@@ -143,6 +185,7 @@ int main(int argc, char** argv) {
                                    }
                                }});
         }
+#endif
         try {
             const bool quit = runner.Run(script);
             return quit ? QuitExitCode() : ExitReady;
@@ -171,6 +214,8 @@ int main(int argc, char** argv) {
         if (finished()) break;
         if (host.QuitRequested()) return QuitExitCode();
     }
+#ifdef FLICKVANE_WITH_WINDOW
     if (window && frames >= 0) std::fprintf(stderr, "%s\n", window->FrameTimeReport().c_str());
+#endif
     return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "app/playback/WebvttSubripConverter.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -142,7 +144,8 @@ bool ParseTime(std::string_view s, bool withHours, Time& t) {
     return true;
 }
 
-void AppendTime(std::string& out, const Time& t) {
+template <class Out>
+void AppendTime(Out& out, const Time& t) {
     const auto digit = [](int v) { return static_cast<char>('0' + v); };
     const char text[12] = {digit(t.hours / 10),
                            digit(t.hours % 10),
@@ -183,7 +186,8 @@ Time ParseOrThrow(std::string_view text, bool withHours) {
 
 // Writes the "start --> end" line of a timecode line. The "." to "," rewrite needs no copy: no later step
 // looks for either character except the time parser, which takes both.
-void AppendTimecode(std::string& out, std::string_view line) {
+template <class Out>
+void AppendTimecode(Out& out, std::string_view line) {
     const std::string_view cut = WebvttSubripConverter::DeleteCueSettings(line);
     const std::size_t dash = cut.find('-');
     const std::size_t arrow = cut.find('>');
@@ -206,10 +210,11 @@ void AppendTimecode(std::string& out, std::string_view line) {
     out += '\n';
 }
 
-void AppendCounter(std::string& out, std::size_t counter) {
+template <class Out>
+void AppendCounter(Out& out, std::size_t counter) {
     char text[24];
     const auto result = std::to_chars(text, text + sizeof text, counter);
-    out.append(text, result.ptr);
+    out.append(text, static_cast<std::size_t>(result.ptr - text));
     out += '\n';
 }
 
@@ -239,31 +244,6 @@ private:
     int _fd;
 };
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    constexpr const char* what = "Cannot read the caption file";
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) ThrowFileError(what, path, errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) ThrowFileError(what, path, errno);
-    if (S_ISDIR(info.st_mode)) ThrowFileError(what, path, EISDIR);
-    std::string data;
-    // Regular files are read into a buffer of their size; anything else grows as it arrives.
-    data.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == data.size()) data.resize(data.size() * 2);
-        const ssize_t n = ::read(file.get(), data.data() + used, data.size() - used);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError(what, path, errno);
-        }
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    data.resize(used);
-    return data;
-}
-
 // The input's file name without its extension (the text from its last dot on), plus ".srt".
 std::filesystem::path OutputFileName(const std::filesystem::path& inputFilePath) {
     std::string name = inputFilePath.filename().string();
@@ -273,43 +253,169 @@ std::filesystem::path OutputFileName(const std::filesystem::path& inputFilePath)
     return name;
 }
 
-// Writes a temporary file next to the target and renames it over the target, so that readers see either the
-// old file or the whole new one. The data is not flushed to disk first: the output can always be made again
-// from its caption file, and a flush would double the time of a large conversion.
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view data) {
-    constexpr const char* what = "Cannot write the subtitle file";
-    std::random_device random;
-    std::filesystem::path temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = target;
-        temporary += fmt::format(".{:08x}.tmp", random());
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 8)) ThrowFileError(what, target, errno);
-    }
-    FileDescriptor file(fd);
-    const auto fail = [&](int error) {
-        file.Close();
-        ::unlink(temporary.c_str());
-        ThrowFileError(what, target, error);
-    };
-    std::size_t written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(file.get(), data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
+// The caption file's bytes: a regular file is mapped rather than read, so that its pages are not copied and
+// no buffer of its size is allocated; anything else (a pipe) is read whole.
+class InputFile {
+public:
+    explicit InputFile(const std::filesystem::path& path) {
+        constexpr const char* what = "Cannot read the caption file";
+        FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.get() < 0) ThrowFileError(what, path, errno);
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0) ThrowFileError(what, path, errno);
+        if (S_ISDIR(info.st_mode)) ThrowFileError(what, path, EISDIR);
+        if (S_ISREG(info.st_mode) && info.st_size > 0) {
+            const auto size = static_cast<std::size_t>(info.st_size);
+            void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+            if (mapped != MAP_FAILED) {
+                _mapped = {static_cast<const char*>(mapped), size};
+                return;
+            }
         }
-        written += static_cast<std::size_t>(n);
+        _read = ReadWholeFile(file.get(), path);
     }
-    if (const int error = file.Close(); error != 0) {
-        ::unlink(temporary.c_str());
-        ThrowFileError(what, target, error);
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() {
+        if (_mapped.data() != nullptr) ::munmap(const_cast<char*>(_mapped.data()), _mapped.size());
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        ThrowFileError(what, target, error);
+
+    std::string_view Bytes() const { return _mapped.data() != nullptr ? _mapped : std::string_view(_read); }
+
+private:
+    static std::string ReadWholeFile(int fd, const std::filesystem::path& path) {
+        std::string data(64 * 1024, '\0');
+        std::size_t used = 0;
+        for (;;) {
+            if (used == data.size()) data.resize(data.size() * 2);
+            const ssize_t n = ::read(fd, data.data() + used, data.size() - used);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                ThrowFileError("Cannot read the caption file", path, errno);
+            }
+            if (n == 0) break;
+            used += static_cast<std::size_t>(n);
+        }
+        data.resize(used);
+        return data;
+    }
+
+    std::string_view _mapped;
+    std::string _read;
+};
+
+// The SubRip file as it is converted: a temporary file next to the target, written through a small buffer and
+// renamed over the target by Commit, so that readers see either the old file or the whole new one and a
+// failed conversion (the temporary file is removed) leaves nothing behind. A temporary file that cannot be
+// made fails at Commit, so that an error in the text is reported first, as when the output was built whole.
+// The data is not flushed to disk: the output can always be made again from its caption file, and a flush
+// would double the time of a large conversion.
+class OutputFile {
+public:
+    explicit OutputFile(std::filesystem::path target) : _target(std::move(target)) {
+        std::random_device random;
+        for (int attempt = 0; _fd < 0; ++attempt) {
+            _temporary = _target;
+            _temporary += fmt::format(".{:08x}.tmp", random());
+            _fd = ::open(_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (_fd < 0 && (errno != EEXIST || attempt == 8)) {
+                _error = errno;
+                break;
+            }
+        }
+        _buffer.reserve(kBufferSize);
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() {
+        if (_fd < 0) return;
+        ::close(_fd);
+        ::unlink(_temporary.c_str());
+    }
+
+    void append(const char* data, std::size_t size) {
+        if (_buffer.size() + size > kBufferSize) Flush();
+        if (size > kBufferSize) {
+            Write(data, size);
+        } else {
+            _buffer.append(data, size);
+        }
+    }
+    void append(std::string_view text) { append(text.data(), text.size()); }
+    OutputFile& operator+=(std::string_view text) {
+        append(text);
+        return *this;
+    }
+    OutputFile& operator+=(char c) {
+        if (_buffer.size() == kBufferSize) Flush();
+        _buffer += c;
+        return *this;
+    }
+
+    void Commit() {
+        Flush();
+        if (_error == 0) {
+            const int fd = std::exchange(_fd, -1);
+            if (::close(fd) != 0) _error = errno;
+            if (_error == 0 && ::rename(_temporary.c_str(), _target.c_str()) != 0) _error = errno;
+            if (_error != 0) ::unlink(_temporary.c_str());
+        }
+        if (_error != 0) ThrowFileError("Cannot write the subtitle file", _target, _error);
+    }
+
+private:
+    static constexpr std::size_t kBufferSize = 256 * 1024;
+
+    void Flush() {
+        Write(_buffer.data(), _buffer.size());
+        _buffer.clear();
+    }
+    // After a failure the rest is dropped; Commit reports the failure.
+    void Write(const char* data, std::size_t size) {
+        while (_error == 0 && size > 0) {
+            const ssize_t n = ::write(_fd, data, size);
+            if (n < 0) {
+                if (errno != EINTR) _error = errno;
+                continue;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+
+    std::filesystem::path _target;
+    std::filesystem::path _temporary;
+    int _fd = -1;
+    int _error = 0;
+    std::string _buffer;
+};
+
+// The text conversion, into a std::string or an OutputFile.
+template <class Out>
+void Convert(std::string_view webvttSubtitle, Out& output) {
+    LineReader reader(webvttSubtitle);
+    std::string_view line;
+    std::size_t counter = 1;
+    while (reader.Next(line)) {
+        if (!WebvttSubripConverter::IsTimecode(line)) continue;  // header, blank lines, notes, styles, cue ids
+        AppendCounter(output, counter++);
+        AppendTimecode(output, line);
+        if (!reader.Next(line)) throw ConversionError(std::string(Strings::invalidFile));
+        // Caption lines are consumed here, so a "-->" among them is text, not the next cue.
+        do {
+            if (IsWhiteSpaceOnly(line)) {
+                output += '\n';
+                break;
+            }
+            // A line that ends with LF in the text is written with it in one piece.
+            const char* const end = line.data() + line.size();
+            if (end < webvttSubtitle.data() + webvttSubtitle.size() && *end == '\n') {
+                output.append(line.data(), line.size() + 1);
+            } else {
+                output.append(line);
+                output += '\n';
+            }
+        } while (reader.Next(line));
     }
 }
 
@@ -328,33 +434,18 @@ std::string WebvttSubripConverter::ConvertToSubrip(std::string_view webvttSubtit
     std::string output;
     // Counters and long-form timecodes add a little, dropped headers and settings take some away.
     output.reserve(webvttSubtitle.size() + webvttSubtitle.size() / 8 + 64);
-    LineReader reader(webvttSubtitle);
-    std::string_view line;
-    std::size_t counter = 1;
-    while (reader.Next(line)) {
-        if (!IsTimecode(line)) continue;  // header, blank lines, notes, styles, cue identifiers
-        AppendCounter(output, counter++);
-        AppendTimecode(output, line);
-        if (!reader.Next(line)) throw ConversionError(std::string(Strings::invalidFile));
-        // Caption lines are consumed here, so a "-->" among them is text, not the next cue.
-        do {
-            if (IsWhiteSpaceOnly(line)) {
-                output += '\n';
-                break;
-            }
-            output.append(line);
-            output += '\n';
-        } while (reader.Next(line));
-    }
+    Convert(webvttSubtitle, output);
     return output;
 }
 
 void WebvttSubripConverter::ConvertToSubrip(const std::filesystem::path& inputFilePath,
                                             const std::filesystem::path& outputFolderPath) {
-    const std::string bytes = ReadWholeFile(inputFilePath);
+    const InputFile input(inputFilePath);
     std::string decoded;
-    const std::string subrip = ConvertToSubrip(DecodeToUtf8(bytes, decoded));
-    WriteFileAtomically(outputFolderPath / OutputFileName(inputFilePath), subrip);
+    const std::string_view text = DecodeToUtf8(input.Bytes(), decoded);
+    OutputFile output(outputFolderPath / OutputFileName(inputFilePath));
+    Convert(text, output);
+    output.Commit();
 }
 
 }  // namespace VttSrtConverter::Core

@@ -40,8 +40,9 @@ public:
 
     // Converts the file at inputFilePath (UTF-8, UTF-16 or UTF-32 by its byte-order mark, else UTF-8) and
     // writes outputFolderPath / (its name without extension + ".srt") as UTF-8 without a byte-order mark,
-    // replacing any file of that name. The output is written only after the whole text converted, through a
-    // temporary file in the same folder, so a failure never leaves a partial or altered output behind.
+    // replacing any file of that name. The output goes to a temporary file in the same folder as it converts,
+    // which replaces the target only once the whole text converted, so a failure never leaves a partial or
+    // altered output behind.
     // Throws ConversionError or FormatError for the text, and std::filesystem::filesystem_error when the
     // input cannot be read or the output cannot be written (a missing output folder included).
     static void ConvertToSubrip(const std::filesystem::path& inputFilePath,

@@ -1,5 +1,6 @@
-// Fast readers of the catalogue files over simdjson's on-demand API. The structure is walked in document
-// order; a member the records do not name is walked too, so that malformed JSON anywhere is refused.
+// Fast readers of the catalogue files over simdjson's parsed document. The parse validates the whole text
+// (members the records do not name included) before anything is read, so the walk that builds the records only
+// checks types; every array knows its length, so each list is built at its final size.
 
 #include "app/records/CatalogueJson.h"
 
@@ -9,17 +10,13 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace Flickvane::CMS {
 namespace {
 
 using namespace CatalogueDetail;
-namespace od = simdjson::ondemand;
-
-// Deepest nesting walked inside unknown members; keeps the recursion's stack use bounded.
-constexpr int kMaxUnknownDepth = 512;
+namespace dom = simdjson::dom;
 
 // Thrown while reading; each enclosing member adds its name on the way out so the final message has a path.
 struct ReadFailure {
@@ -29,163 +26,51 @@ struct ReadFailure {
 
 [[noreturn]] void Fail(std::string what) { throw ReadFailure{{}, std::move(what)}; }
 
-[[noreturn]] void FailJson(simdjson::error_code error) {
-    Fail(std::string("malformed JSON (") + simdjson::error_message(error) + ")");
-}
-
-inline void Check(simdjson::error_code error) {
-    if (error) [[unlikely]]
-        FailJson(error);
-}
-
-const char* TypeName(od::json_type type) {
+const char* TypeName(dom::element_type type) {
     switch (type) {
-        case od::json_type::array:
+        case dom::element_type::ARRAY:
             return "an array";
-        case od::json_type::object:
+        case dom::element_type::OBJECT:
             return "an object";
-        case od::json_type::number:
+        case dom::element_type::INT64:
+        case dom::element_type::UINT64:
+        case dom::element_type::DOUBLE:
             return "a number";
-        case od::json_type::string:
+        case dom::element_type::STRING:
             return "a string";
-        case od::json_type::boolean:
+        case dom::element_type::BOOL:
             return "a boolean";
-        case od::json_type::null:
+        case dom::element_type::NULL_VALUE:
             return "null";
     }
     return "an unknown value";
 }
 
-[[noreturn]] void FailType(const char* expected, od::json_type got) {
+[[noreturn]] void FailType(const char* expected, dom::element_type got) {
     Fail(std::string("expected ") + expected + ", got " + TypeName(got));
 }
 
-inline od::json_type TypeOf(od::value& v) {
-    od::json_type type{};
-    Check(v.type().get(type));
-    return type;
-}
-
-// Consumes a value known to start like null; "nul" or "nullx" is an error.
-inline void ConsumeNull(od::value& v) {
-    bool isNull = false;
-    if (v.is_null().get(isNull) || !isNull) [[unlikely]]
-        Fail("malformed literal");
-}
-
-void SkipValidated(od::value& v, int depth);
-
-// Reads a string value. One without escapes is taken straight from the input, where it already is its own
-// value (the parser's first pass has validated the UTF-8 and refused raw control characters), so that it is
-// not first written to the parser's string buffer; one with escapes is unescaped by the parser.
-void ReadString(od::value& v, std::string& out) {
-    const std::string_view token = v.raw_json_token();
-    const std::size_t end = token.rfind('"');
-    if (token.size() >= 2 && token.front() == '"' && end > 0) {
-        const std::string_view inner = token.substr(1, end - 1);
-        if (inner.find('\\') == std::string_view::npos) {
-            od::raw_json_string raw;
-            Check(v.get_raw_json_string().get(raw));
-            out.assign(inner);
-            return;
-        }
-    }
-    std::string_view text;
-    Check(v.get_string().get(text));
-    out.assign(text);
-}
-
-// A member's name, straight from the input when it has no escapes (as for strings above).
-std::string_view KeyOf(od::field& field) {
-    const char* start = field.key().raw();
-    const char* quote = static_cast<const char*>(std::memchr(start, '"', std::numeric_limits<std::size_t>::max() >> 1));
-    const std::string_view raw(start, static_cast<std::size_t>(quote - start));
-    if (raw.find('\\') == std::string_view::npos) return raw;
-    std::string_view key;
-    Check(field.unescaped_key().get(key));
-    return key;
-}
-
-void SkipObject(od::object& object, int depth) {
-    for (auto result : object) {
-        od::field field;
-        Check(std::move(result).get(field));
-        std::string_view key;
-        Check(field.unescaped_key().get(key));
-        od::value value = field.value();
-        SkipValidated(value, depth + 1);
-    }
-}
-
-void SkipValidated(od::value& v, int depth) {
-    if (depth > kMaxUnknownDepth) [[unlikely]]
-        Fail("nested too deeply");
-    switch (TypeOf(v)) {
-        case od::json_type::array: {
-            od::array array;
-            Check(v.get_array().get(array));
-            for (auto result : array) {
-                od::value element;
-                Check(std::move(result).get(element));
-                SkipValidated(element, depth + 1);
-            }
-            return;
-        }
-        case od::json_type::object: {
-            od::object object;
-            Check(v.get_object().get(object));
-            SkipObject(object, depth);
-            return;
-        }
-        case od::json_type::number: {
-            double number = 0;
-            Check(v.get_double().get(number));
-            return;
-        }
-        case od::json_type::string: {
-            std::string_view text;
-            Check(v.get_string().get(text));
-            return;
-        }
-        case od::json_type::boolean: {
-            bool flag = false;
-            Check(v.get_bool().get(flag));
-            return;
-        }
-        case od::json_type::null:
-            ConsumeNull(v);
-            return;
-    }
-}
-
-// Reads a non-null value of the given JSON type into `out`.
+// Reads a non-null value into `out`.
 template <class V>
-void ReadPresent(od::value& v, od::json_type type, V& out);
+void ReadPresent(dom::element v, dom::element_type type, V& out);
 
 template <class V>
-void ReadOptional(od::value& v, std::optional<V>& out) {
-    const od::json_type type = TypeOf(v);
-    if (type == od::json_type::null) {
-        ConsumeNull(v);
-        out.reset();
-        return;
-    }
-    ReadPresent(v, type, out.emplace());
-}
-
-template <class V>
-void ReadMember(od::value& v, V& out) {
+void ReadMember(dom::element v, V& out) {
+    const dom::element_type type = v.type();
     if constexpr (IsOptional<V>::value) {
-        ReadOptional(v, out);
+        if (type == dom::element_type::NULL_VALUE) {
+            out.reset();
+            return;
+        }
+        ReadPresent(v, type, out.emplace());
     } else {
-        const od::json_type type = TypeOf(v);
         ReadPresent(v, type, out);
     }
 }
 
 template <class R>
 struct RecordReader {
-    using Handler = void (*)(od::value&, R&);
+    using Handler = void (*)(dom::element, R&);
 
     template <std::size_t... I>
     static constexpr std::array<std::string_view, sizeof...(I)> Names(std::index_sequence<I...>) {
@@ -193,7 +78,7 @@ struct RecordReader {
     }
 
     template <std::size_t I>
-    static void Handle(od::value& v, R& record) {
+    static void Handle(dom::element v, R& record) {
         constexpr auto field = std::get<I>(Record<R>::fields);
         try {
             ReadMember(v, record.*(field.member));
@@ -214,14 +99,11 @@ struct RecordReader {
     static constexpr auto kNames = Names(kIndices);
     static constexpr auto kHandlers = Handlers(kIndices);
 
-    static void Read(od::object& object, R& record) {
+    static void Read(dom::object object, R& record) {
         // Files are written in table order, so the member after the previous one is tried first.
         std::size_t expected = 0;
-        for (auto result : object) {
-            od::field field;
-            Check(std::move(result).get(field));
-            const std::string_view key = KeyOf(field);
-            od::value value = field.value();
+        for (const dom::key_value_pair field : object) {
+            const std::string_view key = field.key;
             std::size_t index = expected < kNames.size() && kNames[expected] == key ? expected : kNames.size();
             if (index == kNames.size()) {
                 for (std::size_t i = 0; i < kNames.size(); ++i) {
@@ -231,22 +113,18 @@ struct RecordReader {
                     }
                 }
             }
-            if (index == kNames.size()) {
-                SkipValidated(value, 1);
-                continue;
-            }
-            kHandlers[index](value, record);
+            if (index == kNames.size()) continue;  // a member the records do not name; the parse validated it
+            kHandlers[index](field.value, record);
             expected = index + 1;
         }
     }
 };
 
 template <class E>
-void ReadElement(od::value& v, E& out) {
-    const od::json_type type = TypeOf(v);
-    if (type == od::json_type::null) {
+void ReadElement(dom::element v, E& out) {
+    const dom::element_type type = v.type();
+    if (type == dom::element_type::NULL_VALUE) {
         if constexpr (NullElement<E>::allowed) {
-            ConsumeNull(v);
             return;  // `out` is freshly made: "" or an empty row
         } else {
             Fail("a null element is not allowed here");
@@ -256,12 +134,11 @@ void ReadElement(od::value& v, E& out) {
 }
 
 template <class E>
-void ReadArray(od::array& array, std::vector<E>& out) {
+void ReadArray(dom::array array, std::vector<E>& out) {
     out.clear();
+    out.reserve(array.size());
     std::size_t index = 0;
-    for (auto result : array) {
-        od::value element;
-        Check(std::move(result).get(element));
+    for (const dom::element element : array) {
         try {
             ReadElement(element, out.emplace_back());
         } catch (ReadFailure& failure) {
@@ -274,66 +151,88 @@ void ReadArray(od::array& array, std::vector<E>& out) {
 }
 
 template <class V>
-void ReadPresent(od::value& v, od::json_type type, V& out) {
+void ReadPresent(dom::element v, dom::element_type type, V& out) {
     if constexpr (std::is_same_v<V, std::string>) {
-        if (type != od::json_type::string) [[unlikely]]
+        if (type != dom::element_type::STRING) [[unlikely]]
             FailType("a string", type);
-        ReadString(v, out);
+        const std::string_view text = v.get_string().value_unsafe();
+        out.assign(text.data(), text.size());
     } else if constexpr (std::is_same_v<V, int32_t>) {
-        if (type != od::json_type::number) [[unlikely]]
+        if (type == dom::element_type::INT64) {
+            const int64_t number = v.get_int64().value_unsafe();
+            if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
+                out = static_cast<int32_t>(number);
+                return;
+            }
+        } else if (type != dom::element_type::UINT64 && type != dom::element_type::DOUBLE) {
             FailType("an integer", type);
-        int64_t number = 0;
-        if (v.get_int64().get(number) || number < std::numeric_limits<int32_t>::min() ||
-            number > std::numeric_limits<int32_t>::max()) [[unlikely]]
-            Fail("expected an integer that fits in 32 bits");
-        out = static_cast<int32_t>(number);
+        }
+        Fail("expected an integer that fits in 32 bits");
     } else if constexpr (std::is_same_v<V, float>) {
-        if (type != od::json_type::number) [[unlikely]]
-            FailType("a number", type);
         double number = 0;
-        Check(v.get_double().get(number));
+        if (type == dom::element_type::DOUBLE) {
+            number = v.get_double().value_unsafe();
+        } else if (type == dom::element_type::INT64) {
+            number = static_cast<double>(v.get_int64().value_unsafe());
+        } else if (type == dom::element_type::UINT64) {
+            number = static_cast<double>(v.get_uint64().value_unsafe());
+        } else {
+            FailType("a number", type);
+        }
         if (!(std::fabs(number) < kFloatOverflow)) [[unlikely]]
             Fail("number out of the range of a single-precision float");
         out = static_cast<float>(number);
     } else if constexpr (IsVector<V>::value) {
-        if (type != od::json_type::array) [[unlikely]]
+        if (type != dom::element_type::ARRAY) [[unlikely]]
             FailType("an array", type);
-        od::array array;
-        Check(v.get_array().get(array));
-        ReadArray(array, out);
+        ReadArray(v.get_array().value_unsafe(), out);
     } else {
         static_assert(IsRecord<V>);
-        if (type != od::json_type::object) [[unlikely]]
+        if (type != dom::element_type::OBJECT) [[unlikely]]
             FailType("an object", type);
-        od::object object;
-        Check(v.get_object().get(object));
-        RecordReader<V>::Read(object, out);
+        RecordReader<V>::Read(v.get_object().value_unsafe(), out);
     }
 }
 
-template <class E>
-std::vector<E> ReadFile(od::parser& parser, simdjson::padded_string_view json) {
-    try {
-        od::document document;
-        if (auto error = parser.iterate(json).get(document)) {
-            if (error == simdjson::EMPTY) Fail("empty text");
-            FailJson(error);
+// Where the first JSON value of `text` ends, for telling text after the top-level array from other structure
+// errors, which the parser reports alike. Only run on a text that failed to parse.
+bool HasTextAfterFirstValue(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    std::size_t at = 0;
+    while (at < text.size() && isSpace(text[at])) ++at;
+    if (at == text.size() || (text[at] != '[' && text[at] != '{')) return false;
+    std::size_t depth = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            for (++at; at < text.size() && text[at] != '"'; ++at)
+                if (text[at] == '\\') ++at;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && --depth == 0) {
+            break;
         }
-        od::json_type type{};
-        Check(document.type().get(type));
-        if (type != od::json_type::array) FailType("an array at the top level", type);
-        od::array array;
-        Check(document.get_array().get(array));
+    }
+    if (at >= text.size()) return false;
+    for (++at; at < text.size(); ++at)
+        if (!isSpace(text[at])) return true;
+    return false;
+}
+
+// Reads `json`, which has the parser's padding readable behind its end.
+template <class E>
+std::vector<E> ReadFile(dom::parser& parser, simdjson::padded_string_view json) {
+    try {
+        dom::element document;
+        if (const auto error = parser.parse(json).get(document)) {
+            if (error == simdjson::EMPTY) Fail("empty text");
+            if (error == simdjson::TAPE_ERROR && HasTextAfterFirstValue(json))
+                Fail("unexpected text after the top-level array");
+            Fail(std::string("malformed JSON (") + simdjson::error_message(error) + ")");
+        }
+        if (document.type() != dom::element_type::ARRAY) FailType("an array at the top level", document.type());
         std::vector<E> result;
-        // Counting first (a quick walk over the structure) lets the records be built in place, without the
-        // moves and the doubled memory of a growing vector. A count that fails leaves the error to the read.
-        std::size_t count = 0;
-        if (!array.count_elements().get(count)) result.reserve(count);
-        document.rewind();
-        Check(document.get_array().get(array));
-        ReadArray(array, result);
-        const char* rest = nullptr;
-        if (!document.current_location().get(rest)) Fail("unexpected text after the top-level array");
+        ReadArray(document.get_array().value_unsafe(), result);
         return result;
     } catch (ReadFailure& failure) {
         throw CatalogueFormatError(failure.path.empty() ? failure.what : failure.path + ": " + failure.what);
@@ -344,14 +243,14 @@ template <class E>
 std::vector<E> ReadFile(std::string_view json) {
     // simdjson reads a little past the end of its input, so the text is copied into a padded buffer.
     const simdjson::padded_string padded(json);
-    od::parser parser;
+    dom::parser parser;
     return ReadFile<E>(parser, padded);
 }
 
 // Reads `bytes` in place: the reader's padding is appended for the parse (a reallocation only when the
 // buffer has no room left) and taken off again afterwards.
 template <class E>
-std::vector<E> ReadInPlace(od::parser& parser, std::vector<std::uint8_t>& bytes) {
+std::vector<E> ReadInPlace(dom::parser& parser, std::vector<std::uint8_t>& bytes) {
     const std::size_t length = bytes.size();
     bytes.resize(length + simdjson::SIMDJSON_PADDING);
     struct Unpad {
@@ -372,7 +271,7 @@ std::vector<Entity<Person>> ReadPersons(std::string_view json) { return ReadFile
 std::vector<Home::MovieList> ReadHomeLists(std::string_view json) { return ReadFile<Home::MovieList>(json); }
 
 struct CatalogueReader::Parser {
-    od::parser parser;
+    dom::parser parser;
 };
 
 CatalogueReader::CatalogueReader() : parser_(std::make_unique<Parser>()) {}

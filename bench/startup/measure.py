@@ -8,9 +8,13 @@ binary it prints the medians of the app's own time to the catalogue being ready 
 event), of the wall time from start to exit (home screen open), of the CPU time, and of the peak resident memory (the
 process's own maxrss). The catalogue is written and served by other processes: a child's maxrss counts the
 memory of the process it was forked from, so this one must stay small.
+
+Each round also runs the limit program (bench/startup/StartupLimit.cpp, built as startup_limit): it only
+downloads and reads the same three files. Each binary's wall time is printed as a ratio to the limit's (min /
+median over the rounds; the goal is at most 1.5x with 5,000 movies).
 Give two binaries to compare a build before a change with one after it, side by side in one run:
 
-    bench/startup/measure.py --movies 20000 --runs 5 OLD/tools/flickvane build/tools/flickvane
+    bench/startup/measure.py --movies 5000 --runs 9 OLD/tools/flickvane build/tools/flickvane
 """
 import argparse
 import copy
@@ -76,11 +80,20 @@ def run_once(binary: str, env: dict, data_dir: str):
     return elapsed, float(ready.group(1)) if ready else float("nan"), usage.ru_maxrss / 1024.0, cpu  # maxrss: KiB
 
 
+def run_limit(limit: str, env: dict) -> float:
+    """Seconds from start to exit of the limit program."""
+    start = time.monotonic()
+    subprocess.run([limit], env=env, check=True, stdout=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("binaries", nargs="+", help="app binaries (tools/flickvane) to measure")
     parser.add_argument("--movies", type=int, default=20000)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--limit", default=str(ROOT / "build" / "bench" / "startup" / "startup_limit"),
+                        help="the limit program (default: the default build's)")
     parser.add_argument("--write-catalogue", metavar="FOLDER", help=argparse.SUPPRESS)
     args = parser.parse_args()
 
@@ -100,8 +113,12 @@ def main():
             env[f"FLICKVANE_{name}_URL"] = f"{base}/cdn/{file}"
             env[f"FLICKVANE_{name}_BACKUP_URL"] = f"{base}/cdn/{file}"
         results = {binary: [] for binary in args.binaries}
+        limits = []
+        have_limit = Path(args.limit).exists()
         try:
             for run in range(args.runs):
+                if have_limit:
+                    limits.append(run_limit(args.limit, env))
                 for index, binary in enumerate(args.binaries):
                     results[binary].append(run_once(binary, env, str(Path(temp) / f"device-{run}-{index}")))
         finally:
@@ -116,6 +133,13 @@ def main():
         cpu = statistics.median(r[3] for r in runs)
         print(f"  {binary}: catalogue ready at {ready:.3f} s, exited at {seconds:.3f} s, {cpu:.3f} s of CPU, "
               f"peak resident {rss:.0f} MiB")
+        if limits:
+            ratios = [r[0] / limit for r, limit in zip(runs, limits)]
+            print(f"    wall to the limit: {min(ratios):.2f}x min, {statistics.median(ratios):.2f}x median")
+    if limits:
+        print(f"  limit {args.limit}: exited at {statistics.median(limits):.3f} s (median), {min(limits):.3f} s (min)")
+    else:
+        print(f"  no limit program at {args.limit}: build the startup_limit target for the ratios")
 
 
 if __name__ == "__main__":

@@ -49,7 +49,8 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::RunOneFrame() {
-    const auto frameStart = std::chrono::steady_clock::now();
+    if (options_.realTime) WaitForFrameStart();
+    lastFrameStart_ = std::chrono::steady_clock::now();
     if (options_.beforeFrame) options_.beforeFrame();
     loop_->RunFrame();
     if (options_.afterFrame) options_.afterFrame();
@@ -58,10 +59,20 @@ void HeadlessHost::RunOneFrame() {
             std::this_thread::sleep_for(std::chrono::duration<double>(options_.pacingSeconds));
         if (options_.waitForDownloads)
             loop_->dispatcher().WaitForPostedWork(std::chrono::duration<double>(options_.frameSeconds));
-        return;
     }
+}
+
+// Real time: a frame starts one period after the previous one. The wait comes before a frame, not after it, so
+// that whoever runs frames sees a frame's outcome (the home screen open) as soon as it has run. Work posted to
+// the main thread (a finished download, a decoded picture) starts the frame early, so that what waits on it
+// does not wait out the period; frames stay at least an eighth of a period apart.
+void HeadlessHost::WaitForFrameStart() {
+    if (!lastFrameStart_) return;
     const int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-    std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
+    const auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    if (loop_->dispatcher().WaitForPosted(*lastFrameStart_ + period))
+        std::this_thread::sleep_until(*lastFrameStart_ + period / 8);
 }
 
 void HeadlessHost::RunFrames(int count) {

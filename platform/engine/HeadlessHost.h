@@ -1,8 +1,10 @@
 // Runs a scene without a window: deterministically on a manual clock (tests), or in real time (the app).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Application.h"
@@ -50,12 +52,14 @@ public:
 
 private:
     void RunOneFrame();
+    void WaitForFrameStart();
 
     Options options_;
     ManualClock* manualClock_ = nullptr;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<FrameLoop> loop_;
     std::function<void()> unsubscribeAnalytics_;
+    std::optional<std::chrono::steady_clock::time_point> lastFrameStart_;  // real time: the last frame's start
 };
 
 }  // namespace Platform

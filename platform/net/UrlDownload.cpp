@@ -28,6 +28,9 @@ public:
             const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
             if (parsed.ec == std::errc() && (!maxBytes_ || length <= *maxBytes_)) body_.reserve(length);
         }
+        // Room behind a known length for a parser's padding (64 bytes, read past the end of its text), so that
+        // a catalogue file is parsed in place rather than copied.
+        if (body_.capacity() > 0) body_.reserve(body_.capacity() + 64);
         head_ = std::move(head);
     }
 

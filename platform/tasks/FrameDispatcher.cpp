@@ -60,6 +60,11 @@ void FrameDispatcher::Post(std::function<void()> work) {
     postedSignal_.notify_one();
 }
 
+bool FrameDispatcher::WaitForPosted(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return postedSignal_.wait_until(lock, deadline, [this] { return !posted_.empty(); });
+}
+
 void FrameDispatcher::RunPosted() {
     std::deque<std::function<void()>> batch;
     {

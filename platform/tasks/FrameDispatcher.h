@@ -64,6 +64,11 @@ public:
 
     bool HasPendingWork() const;
 
+    // Main thread, between frames: blocks until `deadline`, or less while work is posted; true when work is
+    // waiting for the next RunPosted. A real-time host uses it so that a completion posted while it waits for
+    // the next frame (a finished download) does not wait out the frame period.
+    bool WaitForPosted(std::chrono::steady_clock::time_point deadline);
+
     // Any thread: `stop` is called when the loop shuts down while the operation is still pending; an
     // operation that completes through a post to the loop registers one, and removes it once it is done.
     std::uint64_t AddStopHook(std::function<void()> stop);

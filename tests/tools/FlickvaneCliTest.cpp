@@ -89,6 +89,38 @@ TEST(FlickvaneCli, FailingBackupsEndWithTheErrorPopup) {
                               "analytics error event (Error): Coult not get content data"});
 }
 
+// A catalogue file whose top-level array misses a comma ends start-up with the failure popup, not a crash.
+TEST(FlickvaneCli, AMalformedCatalogueFileEndsWithTheErrorPopup) {
+    for (const char* file : {"/cdn/persons.json", "/cdn/movies.json", "/cdn/home.json"}) {
+        SCOPED_TRACE(file);
+        LoopbackServer server;
+        server.ServeFolder("/cdn", SampleFolder());
+        server.Route("GET", file, Reply{.body = "[{}{}]"});
+        const auto run = RunApp(server, {"--exit-when-ready"});
+        EXPECT_EQ(run.exitCode, 1);
+        ExpectInOrder(run.lines, {"[error] Could not get content data"});
+    }
+}
+
+// The program that runs headless and prints the help links none of the window's and the player's libraries; a
+// run with the window goes to the program beside it that does.
+TEST(FlickvaneCli, TheHeadlessProgramLoadsNoWindowOrPlayerLibraries) {
+    ScopedEnvironment environment;
+    environment.Set("LD_TRACE_LOADED_OBJECTS", "1");  // the dynamic loader lists what it loads, and stops
+    const auto listed = [](const std::string& program) {
+        std::string all;
+        for (const auto& line : RunProcess({program}).out) all += line + "\n";
+        return all;
+    };
+    const std::string headless = listed(FLICKVANE_EXECUTABLE);
+    const std::string window =
+        listed((std::filesystem::path(FLICKVANE_EXECUTABLE).parent_path() / "flickvane-window").string());
+    for (const char* library : {"libSDL2", "libmpv", "libGL"}) {
+        EXPECT_EQ(headless.find(library), std::string::npos) << library;
+        EXPECT_NE(window.find(library), std::string::npos) << library;
+    }
+}
+
 TEST(FlickvaneCli, BadCommandLinesExitWithTwo) {
     LoopbackServer server;
     for (const char* frames : {"-1", "-3", "ten", "1e99", "1.5", "", "99999999999999999999"}) {

@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "tests/app/catalogue/CatalogueFixtures.h"
+
 namespace Flickvane::CMS {
 namespace {
 
@@ -340,6 +342,69 @@ TEST(CatalogueReader, RefusesMalformedText) {
         if (c.wellFormedArray) {
             EXPECT_THROW(ConvertWith(c.file, Json::parse(c.text)), CatalogueFormatError);
         }
+    }
+}
+
+// A comma missing between elements of the top-level array, at the start, in the middle or at the end, or deeper
+// down, ends the read with the parse error, through both readers; the reused parser then reads the next file.
+TEST(CatalogueReader, AMissingCommaAtAnyPositionEndsWithItsParseError) {
+    const std::string movies = Fixtures::MoviesJson(3);
+    const std::string persons = Fixtures::PersonsJson(3);
+    const std::string home = Fixtures::HomeJson({2, 1, 3});
+    // Drops the comma between top-level elements `index` and `index + 1` of a written file.
+    const auto withoutComma = [](const std::string& text, int index) {
+        std::string cut = text;
+        std::size_t at = 0;
+        for (int i = 0; i <= index; ++i) at = cut.find("},{", at) + 1;
+        cut.erase(at, 1);
+        return cut;
+    };
+    const std::vector<std::string> inputs = {
+        "[1 2]",
+        "[{}{}]",
+        "[[]null]",
+        "[{},{}{}]",
+        "[{} ,{}{},{}]",
+        "[ {}\n{} ]",
+        withoutComma(movies, 0),
+        withoutComma(movies, 1),
+        withoutComma(persons, 1),
+        withoutComma(home, 0),
+        R"([{"data":{"genres":{"iv":["a" "b"]}}}])",
+        R"([{"title":"x","movies":["m1" "m2"]}])",
+    };
+    CatalogueReader reader;
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.substr(0, 60));
+        for (const File file : {File::Movies, File::Persons, File::Home}) {
+            SCOPED_TRACE(static_cast<int>(file));
+            try {
+                ReadWith(file, input);
+                ADD_FAILURE() << "no error";
+            } catch (const CatalogueFormatError& error) {
+                EXPECT_THAT(error.what(), HasSubstr("malformed JSON"));
+            }
+            std::vector<std::uint8_t> bytes(input.begin(), input.end());
+            try {
+                switch (file) {
+                    case File::Movies:
+                        reader.ReadMovies(bytes);
+                        break;
+                    case File::Persons:
+                        reader.ReadPersons(bytes);
+                        break;
+                    case File::Home:
+                        reader.ReadHomeLists(bytes);
+                        break;
+                }
+                ADD_FAILURE() << "no error in place";
+            } catch (const CatalogueFormatError& error) {
+                EXPECT_THAT(error.what(), HasSubstr("malformed JSON"));
+            }
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), input) << "the bytes are given back unchanged";
+        }
+        std::vector<std::uint8_t> good(movies.begin(), movies.end());
+        EXPECT_EQ(reader.ReadMovies(good).size(), 3u);
     }
 }
 

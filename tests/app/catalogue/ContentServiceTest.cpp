@@ -145,6 +145,39 @@ TEST_F(LoaderTest, FailuresEndTheLoadWithoutFallbackForBadText) {
     }
 }
 
+// A file whose top-level array misses a comma, from its primary or from its backup, fails its step with the
+// parse error: the load ends and the app shows its failure popup.
+TEST_F(LoaderTest, AMissingCommaInAnyFileFailsItsStep) {
+    const char* const inputs[] = {"[1 2]", "[{}{}]", "[[]null]"};
+    for (const char* file : {"persons", "movies", "home"}) {
+        for (const bool fromBackup : {false, true}) {
+            for (const char* input : inputs) {
+                SCOPED_TRACE(std::string(file) + (fromBackup ? " backup " : " primary ") + input);
+                LoopbackServer peer;
+                HeadlessHost caseHost{PacedHost()};
+                ContentService loader(peer.Url("/cdn/movies.json"), peer.Url("/cdn/persons.json"),
+                                      peer.Url("/cdn/home.json"), peer.Url("/cms/movies.json"),
+                                      peer.Url("/cms/persons.json"), peer.Url("/cms/home.json"));
+                peer.Route("GET", "/cdn/persons.json", Reply{.body = Fixtures::PersonsJson(1)});
+                peer.Route("GET", "/cdn/movies.json", Reply{.body = Fixtures::MoviesJson(2)});
+                peer.Route("GET", "/cdn/home.json", Reply{.body = Fixtures::HomeJson({1})});
+                const std::string name = std::string("/") + file + ".json";
+                if (fromBackup) peer.Route("GET", "/cdn" + name, Reply{.status = 404});
+                peer.Route("GET", (fromBackup ? "/cms" : "/cdn") + name, Reply{.body = input});
+                log->Clear();
+                Task<bool> init = loader.Init({});
+                ASSERT_TRUE(caseHost.RunUntil([&] { return init.IsCompleted(); }, 2000));
+                EXPECT_FALSE(init.GetResult());
+                EXPECT_FALSE(loader.Inited);
+                const auto texts = log->Texts();
+                EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+                    return text.find("malformed JSON") != std::string::npos;
+                })) << "the parse error is logged";
+            }
+        }
+    }
+}
+
 TEST_F(LoaderTest, OnlyPublishedMoviesAreKeptInFileOrder) {
     ServeAll("/cdn");
     server.Route("GET", "/cdn/movies.json", Reply{.body = Fixtures::MoviesJson(10, {1, 4, 8})});

@@ -280,3 +280,30 @@ TEST_F(VttConverterFile, RaisesFileErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cues enough to fill the file writer's buffer several times over.
+std::string ManyCues(int count) {
+    std::string text = "WEBVTT\n\n";
+    for (int i = 0; i < count; ++i)
+        text += "00:0" + std::to_string(i % 10) + ".000 --> 00:0" + std::to_string(i % 10) + ".500\nCue " +
+                std::to_string(i) + " with some words\r\n\r\n";
+    return text;
+}
+
+}  // namespace
+
+// A large file is written as the text converts: the result equals the text conversion, and a failure at its
+// end, after much has been written, leaves neither output nor temporary file; a failing text is reported
+// before a missing output folder.
+TEST_F(VttConverterFile, ALargeFileConvertsWholeOrLeavesNothing) {
+    const std::string text = ManyCues(40000);
+    WebvttSubripConverter::ConvertToSubrip(Write("big.vtt", text), _folder);
+    EXPECT_EQ(Read(_folder / "big.srt"), WebvttSubripConverter::ConvertToSubrip(text));
+
+    const fs::path failing = Write("late.vtt", text + "00:01.000 --> 00:02.000\n");
+    EXPECT_THROW(WebvttSubripConverter::ConvertToSubrip(failing, _folder), ConversionError);
+    EXPECT_THROW(WebvttSubripConverter::ConvertToSubrip(failing, _folder / "missing"), ConversionError);
+    EXPECT_EQ(Names(), std::vector<std::string>({"big.srt", "big.vtt", "late.vtt"}));
+}

@@ -127,6 +127,19 @@ TEST_F(CmsToolTest, ExitCodesTellFailuresAndBadCommandLines) {
     EXPECT_FALSE(std::filesystem::exists(Export() / "movies.json"));
 }
 
+TEST_F(CmsToolTest, RandomCodeRefusesAMalformedMoviesFile) {
+    for (const char* movies : {"[1 2]", "[{}{}]", "[[]null]"}) {
+        SCOPED_TRACE(movies);
+        WriteFile(Export() / "movies.json", movies);
+        const auto run = Cms({"RandomCode", "Run"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(std::any_of(run.err.begin(), run.err.end(), [](const std::string& line) {
+            return line.find("malformed JSON") != std::string::npos;
+        }));
+        EXPECT_FALSE(std::filesystem::exists(Export() / "published-movies.json"));
+    }
+}
+
 TEST_F(CmsToolTest, TheConsumerLogsTheTitlesOfItsKeywordQuery) {
     const std::string appSecret = "a1b2c3d4e5f6g7h8i9j0k1l2m3n4o5p6q7r8s9t0u1v2";
     cms.AddClient("flickvane:androidapp", appSecret);

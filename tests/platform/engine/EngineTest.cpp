@@ -1,7 +1,9 @@
 // The scene, the frame loop and its clocks, run on the headless host.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/HeadlessHost.h"
@@ -206,4 +208,37 @@ TEST_F(EngineTest, LogSinksAndAnalyticsRecording) {
     EXPECT_EQ(entries[3].text, "analytics error event (Error): oops");
     ASSERT_EQ(Analytics::Events().size(), 1u);
     EXPECT_EQ(Analytics::Events()[0].severity, ErrorSeverity::Error);
+}
+
+// In real time a frame starts one period after the previous one, waiting before it rather than after it; work
+// posted to the main thread meanwhile (a finished download) starts it early and runs in it.
+TEST(RealTimeHostTest, APostedCompletionStartsTheNextFrameEarly) {
+    HeadlessHost::Options options;
+    options.realTime = true;
+    HeadlessHost host(options);
+    Application::SetTargetFrameRate(2);  // a period of 500 ms
+    using Clock = std::chrono::steady_clock;
+    const auto elapsed = [](Clock::time_point since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+    };
+
+    auto start = Clock::now();
+    host.RunFrames(1);
+    EXPECT_LT(elapsed(start), std::chrono::milliseconds(250)) << "no wait after the frame";
+
+    bool ran = false;
+    FrameDispatcher& loop = host.loop().dispatcher();
+    std::thread poster([&loop, &ran] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        loop.Post([&ran] { ran = true; });
+    });
+    start = Clock::now();
+    host.RunFrames(1);
+    poster.join();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(elapsed(start), std::chrono::milliseconds(250)) << "the post did not start the frame early";
+
+    start = Clock::now();
+    host.RunFrames(1);
+    EXPECT_GE(elapsed(start), std::chrono::milliseconds(400)) << "without a post the frame waits its period";
 }
