@@ -182,7 +182,7 @@ std::string ScriptHelp() {
     return help;
 }
 
-ScriptRunner::ScriptRunner(HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out)
+ScriptRunner::ScriptRunner(Host& host, Flickvane::App::AppManager& app, std::ostream& out)
     : host_(host),
       app_(app),
       out_(out),

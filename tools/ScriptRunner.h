@@ -35,7 +35,7 @@ public:
         Handler run;
     };
 
-    ScriptRunner(Platform::HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out);
+    ScriptRunner(Platform::Host& host, Flickvane::App::AppManager& app, std::ostream& out);
 
     // Runs every line until the script ends or the app quits; throws ScriptError on the first line that cannot
     // run. A link the app opens is printed as `opened link "URL"`, a quit as `quit`; true when the app quit.
@@ -62,7 +62,7 @@ private:
     // Prints the links opened since the last call and the quit; true once the app has quit.
     bool ReportExits();
 
-    Platform::HeadlessHost& host_;
+    Platform::Host& host_;
     Flickvane::App::AppManager& app_;
     std::ostream& out_;
     std::vector<Command> commands_;

@@ -104,25 +104,16 @@ int main(int argc, char** argv) {
     options.realTime = scriptPath.empty();
     options.pacingSeconds = 0.002;  // scripted frames leave real sockets time to answer
     options.persistentDataPath = dataFolder;
-    if (window) window->HookInto(options);
-    Platform::HeadlessHost host(options);
-    Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
-    if (window) window->Attach(app);
+    std::unique_ptr<Platform::HeadlessHost> headlessHost;
+    Platform::Host& host =
+        window ? window->StartHost(options) : *(headlessHost = std::make_unique<Platform::HeadlessHost>(options));
+    Flickvane::App::AppManager& app =
+        Flickvane::App::BuildAppScene(host.scene(), window ? window->Players() : Flickvane::App::ScenePlayers{});
 
     if (!scriptPath.empty()) {
         std::ifstream script(scriptPath);
         FlickvaneTools::ScriptRunner runner(host, app, std::cout);
-        if (window) {
-            runner.AddCommand({"screenshot", 1, "screenshot FILE", "save the window as last drawn as a PNG",
-                               [&window](const std::vector<std::string>& arguments, int line) {
-                                   try {
-                                       window->Screenshot(arguments[0]);
-                                   } catch (const std::runtime_error& error) {
-                                       throw FlickvaneTools::ScriptError(
-                                           line, std::string("screenshot failed: ") + error.what());
-                                   }
-                               }});
-        }
+        if (window) window->AddCommands(runner);
         try {
             const bool quit = runner.Run(script);
             return quit ? QuitExitCode() : ExitReady;

@@ -210,7 +210,9 @@ Task<> ThumbnailCache::Load(Key key) {
             std::vector<std::uint8_t> bytes = co_await Download(key.path);
             if (alive.expired()) co_return;
             try {
-                WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                // A cache file: no flush to disk on the main thread.
+                WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                    false);
             } catch (const std::exception& error) {
                 // The picture can still be shown; it is downloaded again next time.
                 Log::Exception(error);

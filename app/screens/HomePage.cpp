@@ -39,12 +39,8 @@ void HomePage::ShowHome() {
             row.title = list.title.value_or("");
             for (const auto& id : list.movies.value_or(std::vector<std::string>{})) {
                 // An id that names no published movie has no tile; the rest of the row stays.
-                for (const auto& movie : catalogue->Movies()) {
-                    if (movie.id == id) {
-                        row.movieTileStates.push_back(*MovieTileState::From(&movie));
-                        break;
-                    }
-                }
+                if (const auto* movie = catalogue->FindMovie(id))
+                    row.movieTileStates.push_back(*MovieTileState::From(movie));
             }
             model.movieLists.push_back(std::move(row));
         }

@@ -2,6 +2,7 @@
 // one view per value from a template.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -57,9 +58,20 @@ public:
     View<TState>& CloneUnder(GameObject& parent) const override { return Derived::Create(parent.scene(), &parent); }
 };
 
+// What every list view offers a front end, whatever its element type: how many values still wait for a view,
+// and a way to ask for more views when the last one comes near the view.
+class ListViewBase : public Behaviour {
+public:
+    // Values without a view yet (beyond the limit).
+    virtual std::size_t WaitingCount() const = 0;
+    virtual std::size_t ViewCount() const = 0;
+    // Makes views for up to `count` more values.
+    virtual void ShowMore(std::size_t count) = 0;
+};
+
 // The list of views of one element type under one container; there is one per container and element type.
 template <class TState>
-class ListView : public Behaviour {
+class ListView : public ListViewBase {
 public:
     static ListView& For(GameObject& container) {
         if (auto* existing = container.GetComponent<ListView<TState>>()) return *existing;
@@ -67,6 +79,9 @@ public:
     }
 
     void SetTemplate(const View<TState>* itemTemplate) { template_ = itemTemplate; }
+    // AddMany makes views for at most `count` values (0: no limit); the rest wait until a front end asks for
+    // them as the list is scrolled. A list of thousands then costs only the views near the screen.
+    void LimitViews(std::size_t count) { limit_ = count; }
 
     void Clear() {
         for (View<TState>* item : items_) {
@@ -74,6 +89,8 @@ public:
             item->scene().Destroy(item->gameObject());
         }
         items_.clear();
+        waiting_.clear();
+        nextWaiting_ = 0;
     }
     View<TState>& Add(const TState& value) {
         View<TState>& item = template_->CloneUnder(gameObject());
@@ -84,18 +101,37 @@ public:
         return item;
     }
     void AddMany(const std::vector<TState>& values) {
-        for (const auto& value : values) Add(value);
+        std::size_t at = 0;
+        // Values queue behind those already waiting, so that the order holds.
+        if (WaitingCount() == 0) {
+            for (; at < values.size() && (limit_ == 0 || items_.size() < limit_); ++at) Add(values[at]);
+        }
+        waiting_.insert(waiting_.end(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
     }
     void ReplaceAll(const std::vector<TState>& values) {
         Clear();
         AddMany(values);
     }
 
+    // The views made so far, in order; values waiting for a view come after them.
     const std::vector<View<TState>*>& Items() const { return items_; }
+
+    std::size_t WaitingCount() const override { return waiting_.size() - nextWaiting_; }
+    std::size_t ViewCount() const override { return items_.size(); }
+    void ShowMore(std::size_t count) override {
+        for (; count > 0 && nextWaiting_ < waiting_.size(); --count) Add(waiting_[nextWaiting_++]);
+        if (nextWaiting_ == waiting_.size()) {
+            waiting_.clear();
+            nextWaiting_ = 0;
+        }
+    }
 
 private:
     const View<TState>* template_ = nullptr;
     std::vector<View<TState>*> items_;
+    std::size_t limit_ = 0;
+    std::vector<TState> waiting_;
+    std::size_t nextWaiting_ = 0;
 };
 
 }  // namespace Platform

@@ -1,4 +1,4 @@
-#include "platform/engine/HeadlessHost.h"
+#include "platform/engine/Host.h"
 
 #include <chrono>
 #include <thread>
@@ -10,9 +10,7 @@
 
 namespace Platform {
 
-HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
-
-HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
+Host::Host(Options options) : options_(std::move(options)) {
     DeviceState device;
     device.persistentDataPath = options_.persistentDataPath;
     device.dataPath = options_.dataPath;
@@ -38,7 +36,10 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     loop_ = std::make_unique<FrameLoop>(*scene_, std::move(clock));
 }
 
-HeadlessHost::~HeadlessHost() {
+Host::~Host() { TearDown(); }
+
+void Host::TearDown() {
+    if (!loop_) return;
     // Pending operations are reclaimed while the scene still stands, so that routines unwind against live
     // objects; then once more for what the scene's destruction started.
     loop_->dispatcher().Shutdown();
@@ -46,13 +47,12 @@ HeadlessHost::~HeadlessHost() {
     loop_->dispatcher().Shutdown();
     loop_.reset();
     if (unsubscribeAnalytics_) unsubscribeAnalytics_();
+    unsubscribeAnalytics_ = nullptr;
 }
 
-void HeadlessHost::RunOneFrame() {
+void Host::RunOneFrame() {
     const auto frameStart = std::chrono::steady_clock::now();
-    if (options_.beforeFrame) options_.beforeFrame();
-    loop_->RunFrame();
-    if (options_.afterFrame) options_.afterFrame();
+    RunLoopFrame();
     if (!options_.realTime) {
         if (options_.pacingSeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(options_.pacingSeconds));
@@ -62,11 +62,11 @@ void HeadlessHost::RunOneFrame() {
     std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
 }
 
-void HeadlessHost::RunFrames(int count) {
+void Host::RunFrames(int count) {
     for (int i = 0; i < count && !QuitRequested(); ++i) RunOneFrame();
 }
 
-bool HeadlessHost::RunUntil(const std::function<bool()>& done, int maxFrames) {
+bool Host::RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (QuitRequested()) return done();
         RunOneFrame();
