@@ -10,7 +10,7 @@ namespace Flickvane::App {
 
 HomePage& HomePage::Create(Scene& scene, GameObject* parent) {
     GameObject& object = PageObject(scene, "Home", parent);
-    GameObject& rows = scene.CreateObject("Rows", &object);
+    GameObject& rows = Declare(scene.CreateObject("Rows", &object), LayoutRole::Column);
     const MovieTileList& rowTemplate = MovieTileList::Create(scene, &TemplateHolder(scene, object));
     return object.AddComponent<HomePage>(&rows, &rowTemplate);
 }
@@ -18,6 +18,7 @@ HomePage& HomePage::Create(Scene& scene, GameObject* parent) {
 void HomePage::Start() {
     allLists = &ListView<MovieTileListState>::For(*container);
     allLists->SetTemplate(template_);
+    allLists->LimitViews(RowsAtFirst);
 }
 
 void HomePage::Update() {

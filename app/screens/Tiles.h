@@ -87,8 +87,10 @@ protected:
 };
 
 // A row or grid makes tiles for this many movies at first; the window asks for more as it scrolls.
-inline constexpr std::size_t RowTilesAtFirst = 24;
+inline constexpr std::size_t RowTilesAtFirst = 12;
 inline constexpr std::size_t GridTilesAtFirst = 60;
+// The home screen makes this many rows at first, and more as its end comes near.
+inline constexpr std::size_t RowsAtFirst = 6;
 
 // The browsing screens' back-key test: the back key went down this frame while `view`'s window is open.
 bool BackKeyPressedWhileOpen(const Platform::ViewBehaviour& view);

@@ -26,18 +26,20 @@ servers=()
 trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null || true; wait "$s" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || export SDL_VIDEODRIVER=offscreen
 
-# Starts a server for N movies, warms it and points the app's catalogue settings at it.
+# Starts a server for N movies, warms it (the posters the app asks for: the first 15 of every home row) and
+# points the app's catalogue settings at it.
 serve() {
   local n=$1 port="$work/port-$1"
   python3 scripts/media-server.py data/sample-catalogue build/demo-stream "$port" --movies "$n" &
   servers+=($!)
   for _ in $(seq 400); do [ -s "$port" ] && break; sleep 0.05; done
   base="http://127.0.0.1:$(cat "$port")"
-  python3 - "$base" <<'PY'
+  [ "${2:-}" = nowarm ] || python3 - "$base" <<'PY'
 import concurrent.futures, json, sys, urllib.request
 base = sys.argv[1]
-movies = json.load(urllib.request.urlopen(base + "/movies.json"))
-urls = [m["data"]["thumbUrl"]["iv"] for m in movies if m.get("data", {}).get("thumbUrl", {}).get("iv")]
+movies = {m["id"]: m for m in json.load(urllib.request.urlopen(base + "/movies.json"))}
+rows = json.load(urllib.request.urlopen(base + "/home.json"))
+urls = [movies[i]["data"]["thumbUrl"]["iv"] for row in rows for i in row["movies"][:15] if i in movies]
 with concurrent.futures.ThreadPoolExecutor(8) as pool:
     list(pool.map(lambda u: urllib.request.urlopen(u).read(), urls))
 PY
@@ -48,27 +50,34 @@ PY
   export FLICKVANE_PROBE_URL="$base/probe.png"
 }
 
-# The script of one run: LABEL and what to measure (home, or search).
+# The script of one run: LABEL and what to measure: all (load, rest, scroll, search), rest or search.
 script() {
   local label=$1 what=$2
   echo "wait-ready"
   echo "frame-times $label-start"
-  if [ "$what" = home ]; then
+  if [ "$what" != search ]; then
     echo "wait-pictures 3000"
     echo "seconds 2"
     echo "frame-times $label-load"
     echo "frames 300"
     echo "frame-times $label-rest"
-    for _ in $(seq 150); do echo "scroll 5"; done
+  fi
+  if [ "$what" = all ]; then
+    for _ in $(seq 120); do echo "scroll 2"; echo "frames 4"; done
     echo "frames 30"
     echo "frame-times $label-scroll"
   fi
-  echo "tap SearchTab"
-  echo "frames 5"
-  echo "type Query drama"
-  echo "time \"submit Query\""
-  echo "frames 30"
-  echo "frame-times $label-search"
+  if [ "$what" != rest ]; then
+    echo "tap SearchTab"
+    echo "frames 5"
+    # The first search builds the screen's search index; the second is the submit measured.
+    echo "type Query comedy"
+    echo "time \"submit Query\""
+    echo "type Query drama"
+    echo "time \"submit Query\""
+    echo "frames 30"
+    echo "frame-times $label-search"
+  fi
 }
 
 run_after() {
@@ -89,14 +98,14 @@ echo "== $movies movies (rounds interleaved: before, after, before, after)"
 for round in 1 2; do
   [ -n "${BEFORE:-}" ] && run_before "$movies"
   rm -rf "$work/data-$movies"
-  run_after "$movies" home
+  run_after "$movies" all
 done
 for n in "$small" "$large"; do
   serve "$n"
   echo "== $n movies"
   [ -n "${BEFORE:-}" ] && run_before "$n"
-  run_after "$n" home
+  run_after "$n" rest
 done
-serve "$search_large"
+serve "$search_large" nowarm
 echo "== $search_large movies (search)"
 run_after "$search_large" search

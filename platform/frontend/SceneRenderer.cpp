@@ -70,6 +70,8 @@ namespace {
 constexpr float FadeSeconds = 0.25;
 constexpr float CardWidth = 220;
 constexpr float CardHeight = 110;
+// Views a column asks for at a time as its end comes near.
+constexpr std::size_t ColumnBatch = 4;
 
 ImTextureID ToImTexture(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); }
 
@@ -258,6 +260,15 @@ struct SceneRenderer::Frame {
             case LayoutRole::Row:
                 DrawRow(object);
                 return;
+            case LayoutRole::Column:
+                DrawChildren(object);
+                if (auto* list = object.GetComponent<ListViewBase>(); list != nullptr && list->WaitingCount() > 0) {
+                    // The end of what is made so far is near: the next few.
+                    if (NearVertically(ImGui::GetCursorScreenPos().y, 0)) {
+                        Act(object, [list] { list->ShowMore(ColumnBatch); });
+                    }
+                }
+                return;
             case LayoutRole::Grid:
                 DrawGrid(object);
                 return;
@@ -443,11 +454,11 @@ struct SceneRenderer::Frame {
         Act(container, [list, more] { list->ShowMore(more); });
     }
 
-    // The part of the page's height, from `top` on, that is on screen or within a screen of it.
+    // Whether the part of the page's height from `top` on is on screen or within half a screen of it.
     static bool NearVertically(float top, float height) {
         const float viewTop = ImGui::GetWindowPos().y;
         const float viewHeight = ImGui::GetWindowHeight();
-        return top + height > viewTop - viewHeight && top < viewTop + 2 * viewHeight;
+        return top + height > viewTop - viewHeight / 2 && top < viewTop + 1.5f * viewHeight;
     }
 
     void DrawRow(GameObject& container) {
@@ -487,11 +498,11 @@ struct SceneRenderer::Frame {
         ImGui::EndChild();
     }
 
-    // The tiles of a row within a view's width of the part in view.
+    // The tiles of a row within half a view's width of the part in view.
     void MarkNear(GameObject& container, const Tiles& tiles, float scrollX, float available, float step) {
         const int count = static_cast<int>(tiles.count);
-        const int first = std::clamp(static_cast<int>((scrollX - available) / step), 0, count);
-        const int last = std::clamp(static_cast<int>((scrollX + 2 * available) / step) + 1, 0, count);
+        const int first = std::clamp(static_cast<int>((scrollX - available / 2) / step), 0, count);
+        const int last = std::clamp(static_cast<int>((scrollX + 1.5f * available) / step) + 1, 0, count);
         for (int i = first; i < last && i < static_cast<int>(tiles.made.size()); ++i) {
             Near(ContentOf(*tiles.made[static_cast<std::size_t>(i)]).picture);
         }
@@ -510,9 +521,9 @@ struct SceneRenderer::Frame {
         const ImVec2 p0 = ImGui::GetCursorScreenPos();
         const float viewTop = ImGui::GetWindowPos().y;
         const float viewHeight = ImGui::GetWindowHeight();
-        // Rows on screen are drawn; rows within a screen of it get their pictures ready.
-        const int firstNear = std::clamp(static_cast<int>((viewTop - viewHeight - p0.y) / rowStep), 0, rows);
-        const int lastNear = std::clamp(static_cast<int>((viewTop + 2 * viewHeight - p0.y) / rowStep) + 1, 0, rows);
+        // Rows on screen are drawn; rows within half a screen of it get their pictures ready.
+        const int firstNear = std::clamp(static_cast<int>((viewTop - viewHeight / 2 - p0.y) / rowStep), 0, rows);
+        const int lastNear = std::clamp(static_cast<int>((viewTop + 1.5f * viewHeight - p0.y) / rowStep) + 1, 0, rows);
         const int firstShown = std::clamp(static_cast<int>((viewTop - p0.y) / rowStep), 0, rows);
         const int lastShown = std::clamp(static_cast<int>((viewTop + viewHeight - p0.y) / rowStep) + 1, 0, rows);
         const int made = static_cast<int>(tiles.made.size());

@@ -15,6 +15,7 @@ enum class LayoutRole {
     Title,        // the screen's own title, on one line, cut with an ellipsis when too long
     Heading,      // the heading of a section
     Section,      // a block of its own under a leading picture: its label as a heading, then its children
+    Column,       // its children one under another; a list view's waiting values get views as its end nears
     Row,          // its children are tiles in one row that scrolls sideways
     Grid,         // its children are tiles, wrapped into lines
     PosterTile,   // a poster and its title under it; a tap is its button's click
