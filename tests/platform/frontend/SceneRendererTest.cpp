@@ -292,6 +292,24 @@ TEST_F(SceneRendererTest, ListPicturesAreHeldOnlyNearTheScreenAndTilesMadeAsTheG
     EXPECT_TRUE(cache->held.empty());
 }
 
+TEST_F(SceneRendererTest, AColumnMakesItsViewsAsItsEndComesNear) {
+    GameObject& page = OpenPage();
+    page.AddComponent<ScrollRect>();
+    GameObject& column = Declare(scene().CreateObject("Rows", &page), LayoutRole::Column);
+    GameObject& templates = scene().CreateObject("Templates", &page);
+    templates.SetActive(false);
+    auto& list = ListView<TileState>::For(column);
+    list.SetTemplate(&TestTile::Create(scene(), &templates));
+    list.LimitViews(2);
+    list.AddMany(std::vector<TileState>(30));
+    host_->RunFrames(10);
+    const std::size_t made = list.Items().size();
+    EXPECT_GT(made, 2u) << "the end was on screen";
+    EXPECT_LT(made, 12u) << "views far below the screen wait";
+    Wheel(10, 20);
+    EXPECT_GT(list.Items().size(), made);
+}
+
 TEST_F(SceneRendererTest, TheTabOfTheOpenScreenIsMarked) {
     GameObject& bar = Declare(scene().CreateObject("Bar"), LayoutRole::TabBar);
     bar.AddComponent<Window>().isPage = false;
