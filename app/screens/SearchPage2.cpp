@@ -125,8 +125,9 @@ void SearchPage2::Render() {
     const PersonRows people = SplitPersonResults(state(), text);
     exactPersonResultsList->AddMany(Rows(people.exact));
     widgets.exactPersonResultsGO->SetActive(!people.exact.empty());
+    // Thousands of results: the tiles' states are made with the tiles, as the grid scrolls to them.
     const auto main = state().MainResults();
-    mainResultsList->AddMany(Tiles(main));
+    mainResultsList->AddMany(main.size(), [main](std::size_t i) { return *MovieTileState::From(main[i]); });
     widgets.mainResultsGO->SetActive(!main.empty());
     personResultsList->AddMany(Rows(people.others));
     widgets.personResultsGO->SetActive(!people.others.empty());

@@ -30,7 +30,8 @@ trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null || true; wait "$s" 2>/d
 # points the app's catalogue settings at it.
 serve() {
   local n=$1 port="$work/port-$1"
-  python3 scripts/media-server.py data/sample-catalogue build/demo-stream "$port" --movies "$n" &
+  # Its complaints about clients that hang up are not the app's.
+  python3 scripts/media-server.py data/sample-catalogue build/demo-stream "$port" --movies "$n" 2>/dev/null &
   servers+=($!)
   for _ in $(seq 400); do [ -s "$port" ] && break; sleep 0.05; done
   base="http://127.0.0.1:$(cat "$port")"

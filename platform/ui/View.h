@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -90,7 +92,7 @@ public:
         }
         items_.clear();
         waiting_.clear();
-        nextWaiting_ = 0;
+        waitingCount_ = 0;
     }
     View<TState>& Add(const TState& value) {
         View<TState>& item = template_->CloneUnder(gameObject());
@@ -101,12 +103,19 @@ public:
         return item;
     }
     void AddMany(const std::vector<TState>& values) {
-        std::size_t at = 0;
-        // Values queue behind those already waiting, so that the order holds.
-        if (WaitingCount() == 0) {
-            for (; at < values.size() && (limit_ == 0 || items_.size() < limit_); ++at) Add(values[at]);
-        }
-        waiting_.insert(waiting_.end(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+        const std::size_t at =
+            MakeFirst(values.size(), [&values](std::size_t i) -> const TState& { return values[i]; });
+        if (at == values.size()) return;
+        auto rest =
+            std::make_shared<const std::vector<TState>>(values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+        Wait(rest->size(), [rest](std::size_t i) { return (*rest)[i]; });
+    }
+    // The same for `count` values made by `make(i)` (a copyable callable) when their views are made: the values
+    // of the views that wait are not made until then.
+    template <class Make>
+    void AddMany(std::size_t count, Make make) {
+        const std::size_t at = MakeFirst(count, make);
+        if (at < count) Wait(count - at, [make = std::move(make), at](std::size_t i) { return make(at + i); });
     }
     void ReplaceAll(const std::vector<TState>& values) {
         Clear();
@@ -116,22 +125,42 @@ public:
     // The views made so far, in order; values waiting for a view come after them.
     const std::vector<View<TState>*>& Items() const { return items_; }
 
-    std::size_t WaitingCount() const override { return waiting_.size() - nextWaiting_; }
+    std::size_t WaitingCount() const override { return waitingCount_; }
     std::size_t ViewCount() const override { return items_.size(); }
     void ShowMore(std::size_t count) override {
-        for (; count > 0 && nextWaiting_ < waiting_.size(); --count) Add(waiting_[nextWaiting_++]);
-        if (nextWaiting_ == waiting_.size()) {
-            waiting_.clear();
-            nextWaiting_ = 0;
+        while (count > 0 && !waiting_.empty()) {
+            Waiting& next = waiting_.front();
+            Add(next.make(next.at++));
+            --count;
+            --waitingCount_;
+            if (next.at == next.end) waiting_.erase(waiting_.begin());
         }
     }
 
 private:
+    // Views for the first values, up to the limit, unless values wait already (the order holds); how many.
+    template <class Make>
+    std::size_t MakeFirst(std::size_t count, const Make& make) {
+        std::size_t at = 0;
+        if (waitingCount_ == 0) {
+            for (; at < count && (limit_ == 0 || items_.size() < limit_); ++at) Add(make(at));
+        }
+        return at;
+    }
+    void Wait(std::size_t count, std::function<TState(std::size_t)> make) {
+        waiting_.push_back({std::move(make), 0, count});
+        waitingCount_ += count;
+    }
+
     const View<TState>* template_ = nullptr;
     std::vector<View<TState>*> items_;
     std::size_t limit_ = 0;
-    std::vector<TState> waiting_;
-    std::size_t nextWaiting_ = 0;
+    struct Waiting {
+        std::function<TState(std::size_t)> make;
+        std::size_t at, end;
+    };
+    std::vector<Waiting> waiting_;
+    std::size_t waitingCount_ = 0;
 };
 
 }  // namespace Platform
