@@ -1,5 +1,5 @@
-// The app in a desktop window: the window drawn around every frame of the app's host, the scene drawn into
-// it, and the libmpv player in place of the playback screen's headless one.
+// The app in a desktop window: the window host that draws the app's scene after every frame, the libmpv
+// player the playback screen is built with, and the script commands that need the window.
 #pragma once
 
 #include <memory>
@@ -7,14 +7,9 @@
 #include <string_view>
 
 #include "app/flow/AppScene.h"
-#include "platform/engine/HeadlessHost.h"
 #include "platform/frontend/DesktopWindow.h"
-
-namespace Platform {
-class SceneRenderer;
-class ImGuiImmediateGui;
-class MpvVideoPlayer;
-}  // namespace Platform
+#include "platform/frontend/WindowHost.h"
+#include "tools/ScriptRunner.h"
 
 namespace FlickvaneTools {
 
@@ -24,25 +19,26 @@ public:
     AppWindow();
     ~AppWindow();
 
-    // Makes the host draw the window around each of its frames; before the host is made.
-    void HookInto(Platform::HeadlessHost::Options& options);
-    // Draws `app`'s scene from now on and gives its playback screen the real player.
-    void Attach(Flickvane::App::AppManager& app);
+    // The host that runs the app in the window; once, before the scene is built.
+    Platform::Host& StartHost(Platform::Host::Options options);
+    // The players to build the scene with: libmpv drawing into the window, or the headless player (with an
+    // error line) when libmpv cannot start.
+    Flickvane::App::ScenePlayers Players();
+
+    // screenshot, scroll, frame-times, wait-pictures and time.
+    void AddCommands(ScriptRunner& runner);
 
     // The window as last drawn, as a PNG; throws std::runtime_error.
     void Screenshot(const std::string& pngPath);
-    // "mean frame time ..." for the frames drawn so far.
+    // "mean frame time ..." for the frames drawn so far, with the peak memory.
     std::string FrameTimeReport() const;
     // The window can draw `text` from the next frame on.
     void AddGlyphs(std::string_view text, Platform::GlyphUse use);
 
 private:
-    void AfterFrame();
-
-    std::unique_ptr<Platform::DesktopWindow> window_;
-    std::shared_ptr<Platform::ImGuiImmediateGui> gui_;
-    std::unique_ptr<Platform::SceneRenderer> renderer_;
-    Platform::MpvVideoPlayer* player_ = nullptr;
+    std::unique_ptr<Platform::DesktopWindow> opened_;  // until the host takes it
+    std::unique_ptr<Platform::WindowHost> host_;
+    long long framesReported_ = 0;
 };
 
 }  // namespace FlickvaneTools

@@ -189,7 +189,7 @@ std::string ScriptHelp() {
     return help;
 }
 
-void UseScriptTime(HeadlessHost::Options& options) {
+void UseScriptTime(Host::Options& options) {
     options.realTime = false;
     options.pacingSeconds = 0;
     options.waitForDownloads = true;
@@ -202,7 +202,7 @@ double StartupTimeLimitSeconds() {
     return primaries / 1000.0 + backups;
 }
 
-ScriptRunner::ScriptRunner(HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out)
+ScriptRunner::ScriptRunner(Host& host, Flickvane::App::AppManager& app, std::ostream& out)
     : host_(host),
       app_(app),
       out_(out),

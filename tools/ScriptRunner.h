@@ -35,7 +35,7 @@ public:
         Handler run;
     };
 
-    ScriptRunner(Platform::HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out);
+    ScriptRunner(Platform::Host& host, Flickvane::App::AppManager& app, std::ostream& out);
 
     // Runs every line until the script ends or the app quits; throws ScriptError on the first line that cannot
     // run. A link the app opens is printed as `opened link "URL"`, a quit as `quit`; true when the app quit.
@@ -59,7 +59,7 @@ private:
     // Prints the links opened since the last call and the quit; true once the app has quit.
     bool ReportExits();
 
-    Platform::HeadlessHost& host_;
+    Platform::Host& host_;
     Flickvane::App::AppManager& app_;
     std::ostream& out_;
     std::vector<Command> commands_;
@@ -72,7 +72,7 @@ std::string ScriptHelp();
 
 // Sets `options` for a scripted run: frame-loop time on the manual clock, frames as fast as the machine allows,
 // each one waiting only while a download it needs is in flight.
-void UseScriptTime(Platform::HeadlessHost::Options& options);
+void UseScriptTime(Platform::Host::Options& options);
 
 // The longest start-up the app's own time limits allow, in frame-loop seconds: each catalogue file's primary
 // time limit, then its backup's idle limit. wait-ready gives up after it.

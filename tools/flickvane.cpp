@@ -139,20 +139,23 @@ int main(int argc, char** argv) {
     options.realTime = scriptPath.empty();
     if (!options.realTime) FlickvaneTools::UseScriptTime(options);
     options.persistentDataPath = dataFolder;
-#ifdef FLICKVANE_WITH_WINDOW
-    if (window) window->HookInto(options);
-#endif
     const CatalogueLeftToTheSystem keepCatalogue;  // made before the host, so it outlives the scene
-    Platform::HeadlessHost host(options);
-    Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
+    std::unique_ptr<Platform::HeadlessHost> headlessHost;
 #ifdef FLICKVANE_WITH_WINDOW
-    if (window) window->Attach(app);
+    Platform::Host& host =
+        window ? window->StartHost(options) : *(headlessHost = std::make_unique<Platform::HeadlessHost>(options));
+    Flickvane::App::AppManager& app =
+        Flickvane::App::BuildAppScene(host.scene(), window ? window->Players() : Flickvane::App::ScenePlayers{});
     if (window) {
         // The glyphs of the catalogue's scripts, once it is there.
         FlickvaneTools::WhenTheCatalogueLoads(host.scene(), [&window](std::string_view text, bool prose) {
             window->AddGlyphs(text, prose ? Platform::GlyphUse::RegularOnly : Platform::GlyphUse::AnyFont);
         });
     }
+#else
+    headlessHost = std::make_unique<Platform::HeadlessHost>(options);
+    Platform::Host& host = *headlessHost;
+    Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene(), Flickvane::App::ScenePlayers{});
 #endif
     // A script prints the links the app opens; a run without one hands them to the desktop, or, headless,
     // prints them the same way.
@@ -174,17 +177,7 @@ int main(int argc, char** argv) {
         std::ifstream script(scriptPath);
         FlickvaneTools::ScriptRunner runner(host, app, std::cout);
 #ifdef FLICKVANE_WITH_WINDOW
-        if (window) {
-            runner.AddCommand({"screenshot", 1, "screenshot FILE", "save the window as last drawn as a PNG",
-                               [&window](const std::vector<std::string>& arguments, int line) {
-                                   try {
-                                       window->Screenshot(arguments[0]);
-                                   } catch (const std::runtime_error& error) {
-                                       throw FlickvaneTools::ScriptError(
-                                           line, std::string("screenshot failed: ") + error.what());
-                                   }
-                               }});
-        }
+        if (window) window->AddCommands(runner);
 #endif
         try {
             const bool quit = runner.Run(script);

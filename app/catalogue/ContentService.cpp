@@ -25,6 +25,30 @@ void ContentService::SetMovies(std::vector<Entity<Movie>> movies) {
     // Filtered in place: a second list of the whole catalogue would double the memory at its peak.
     std::erase_if(movies, [](const Entity<Movie>& movie) { return movie.status != "Published"; });
     _movies = std::move(movies);
+    movieIndex_.clear();
+    movieIndex_.reserve(_movies.size());
+    for (std::size_t i = 0; i < _movies.size(); ++i) {
+        if (_movies[i].id) movieIndex_.try_emplace(*_movies[i].id, i);  // the first of an id wins
+    }
+}
+
+const Entity<Movie>* ContentService::FindMovie(std::string_view id) const {
+    const auto found = movieIndex_.find(id);
+    return found != movieIndex_.end() ? &_movies[found->second] : nullptr;
+}
+
+const Entity<Person>* ContentService::FindPerson(std::string_view id) const {
+    if (personIndexOf_ != Persons.data() || personIndexSize_ != Persons.size()) {
+        personIndex_.clear();
+        personIndex_.reserve(Persons.size());
+        for (std::size_t i = 0; i < Persons.size(); ++i) {
+            if (Persons[i].id) personIndex_.try_emplace(*Persons[i].id, i);
+        }
+        personIndexOf_ = Persons.data();
+        personIndexSize_ = Persons.size();
+    }
+    const auto found = personIndex_.find(id);
+    return found != personIndex_.end() ? &Persons[found->second] : nullptr;
 }
 
 Task<bool> ContentService::Init(Step step) {

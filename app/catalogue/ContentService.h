@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,12 +23,23 @@ public:
 
     ContentService(std::string moviesFileUrl, std::string personsFileUrl, std::string homeFileUrl,
                    std::string moviesFileUrl2, std::string personsFileUrl2, std::string homeFileUrl2);
+    // The index points into the lists' storage, which a move keeps and a copy would not.
+    ContentService(const ContentService&) = delete;
+    ContentService& operator=(const ContentService&) = delete;
+    ContentService(ContentService&&) = default;
+    ContentService& operator=(ContentService&&) = default;
 
     // The published movies, in file order. Assigning keeps only the entries whose status is "Published".
     const std::vector<Flickvane::CMS::Entity<Flickvane::CMS::Movie>>& Movies() const { return _movies; }
     void SetMovies(std::vector<Flickvane::CMS::Entity<Flickvane::CMS::Movie>> movies);
 
     std::vector<Flickvane::CMS::Entity<Flickvane::CMS::Person>> Persons;
+
+    // The catalogue by id: the first published movie, or person, with `id` (ordinal), or null. One index serves
+    // every screen; the movies' part is built when they are set, the persons' part when first asked after
+    // Persons changed.
+    const Flickvane::CMS::Entity<Flickvane::CMS::Movie>* FindMovie(std::string_view id) const;
+    const Flickvane::CMS::Entity<Flickvane::CMS::Person>* FindPerson(std::string_view id) const;
     std::vector<Flickvane::CMS::Home::MovieList> HomeMovieLists;
     bool Inited = false;
 
@@ -69,6 +82,11 @@ private:
     std::unique_ptr<Flickvane::CMS::CatalogueReader> reader_;
 
     std::vector<Flickvane::CMS::Entity<Flickvane::CMS::Movie>> _movies;
+    std::unordered_map<std::string_view, std::size_t> movieIndex_;
+    mutable std::unordered_map<std::string_view, std::size_t> personIndex_;
+    // What the persons' index was built from: the list's storage and length.
+    mutable const void* personIndexOf_ = nullptr;
+    mutable std::size_t personIndexSize_ = 0;
     std::string _moviesFileUrl, _personsFileUrl, _homeFileUrl;
     std::string _moviesFileUrl2, _personsFileUrl2, _homeFileUrl2;
 };

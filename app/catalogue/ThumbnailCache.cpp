@@ -230,8 +230,9 @@ Task<> ThumbnailCache::Load(Key key) {
             // A picture that cannot be kept on disk is still shown; it is downloaded again next time.
             if (folder && !memoryOnlyFolders_.contains(*folder)) {
                 try {
-                    WriteFileAtomically(file,
-                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                    // A cache file: no flush to disk on the main thread.
+                    WriteFileAtomically(
+                        file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false);
                 } catch (const std::exception& error) {
                     KeepInMemoryOnly(*folder, error.what());
                 }

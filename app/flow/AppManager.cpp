@@ -1,7 +1,5 @@
 #include "app/flow/AppManager.h"
 
-#include "app/flow/AppState.h"
-
 #include "app/playback/PlaybackPage.h"
 #include "app/screens/BookmarkedMoviesPage.h"
 #include "app/screens/GenresPage.h"
@@ -129,10 +127,10 @@ void AppManager::SetupFlow() {
         return true;
     });
 
-    AppState::DefaultWindow = home->window();
+    SetDefaultWindow(home->window());
 
     movieTileToken_ = MovieTile::Clicked.Subscribe([this](MovieTile& tile) {
-        AppState::DefaultWindow = home->window();
+        SetDefaultWindow(home->window());
         const auto id = tile.state().ID;
         movieDetails->ModifyState([&](MovieDetailsPageModel& model) { model.ID = id; });
         movieDetails->RecordHistory();
@@ -152,12 +150,12 @@ void AppManager::SetupFlow() {
     movieDetails->OnPlayMovie.Subscribe([this] {
         playback->PlayMovie(movieDetails->state().ID.value_or(""));
         playback->window()->Open();
-        AppState::DefaultWindow = movieDetails->window();
+        SetDefaultWindow(movieDetails->window());
     });
     movieDetails->OnPlayPreview.Subscribe([this] {
         playback->PlayPreview(movieDetails->state().ID.value_or(""));
         playback->window()->Open();
-        AppState::DefaultWindow = movieDetails->window();
+        SetDefaultWindow(movieDetails->window());
     });
 }
 

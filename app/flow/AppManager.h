@@ -81,6 +81,11 @@ public:
     // Wires the navigation between the screens; called once, on success.
     void SetupFlow();
 
+    // The window the playback screen opens when the user leaves playback. The flow sets it as the user moves
+    // between the screens; the screens reach it through their services.
+    Platform::Window* DefaultWindow() const { return defaultWindow_; }
+    void SetDefaultWindow(Platform::Window* window) { defaultWindow_ = window; }
+
     static constexpr int ThumbnailLimit = 1000;
     static constexpr double SlowConnectionSeconds = 30;
 
@@ -93,6 +98,7 @@ private:
     static inline AppManager* instance_ = nullptr;
     static inline Platform::RoutineOwner instanceAlive_;
     std::optional<std::uint64_t> movieTileToken_, genreTileToken_;
+    Platform::Window* defaultWindow_ = nullptr;
 
     Platform::Task<> StartupSequence();
     // Logs `what` (the failed part), reports it and asks the user to quit or to write to support.

@@ -5,7 +5,6 @@
 
 #include "app/catalogue/InternetConectivity.h"
 #include "app/catalogue/NetUtils.h"
-#include "app/flow/AppState.h"
 #include "app/playback/PlaybackPage.h"
 #include "app/screens/BookmarkedMoviesPage.h"
 #include "app/screens/GenresPage.h"
@@ -36,17 +35,19 @@ const ContentService* AppScreenServices::Catalogue() const {
 
 Bookmarks& AppScreenServices::BookmarkStore() const { return AppManager::bookmarks(); }
 
-Window* AppScreenServices::ReturnWindow() const { return AppState::DefaultWindow; }
+Window* AppScreenServices::ReturnWindow() const { return flow != nullptr ? flow->DefaultWindow() : nullptr; }
 
-void AppScreenServices::SetReturnWindow(Window* window) { AppState::DefaultWindow = window; }
+void AppScreenServices::SetReturnWindow(Window* window) {
+    if (flow != nullptr) flow->SetDefaultWindow(window);
+}
 
-AppManager& BuildAppScene(Scene& scene) {
+AppManager& BuildAppScene(Scene& scene, const ScenePlayers& players) {
     // Every view sits below the start-up behaviour's object, so that events emitted upwards reach it.
     GameObject& root = scene.CreateObject("App");
     GameObject& canvas = scene.CreateObject("Canvas", &root);
     scene.CreateObject("NetUtils").AddComponent<NetUtils>();
     scene.CreateObject("InternetConectivity").AddComponent<InternetConectivity>();
-    scene.CreateObject("ScreenServices").AddComponent<AppScreenServices>();
+    auto& services = scene.CreateObject("ScreenServices").AddComponent<AppScreenServices>();
 
     AppManager::SceneReferences references;
     references.navigator = &scene.CreateObject("Navigator", &canvas).AddComponent<Navigator>();
@@ -55,7 +56,7 @@ AppManager& BuildAppScene(Scene& scene) {
     auto& splashText = scene.CreateObject("Text", &splashObject).AddComponent<TextLabel>();
     references.splash = &splashObject.AddComponent<SplashPage>(&splashText);
 
-    references.tabbar = PageObject(scene, "TabBar", &canvas).GetComponent<Window>();
+    references.tabbar = Declare(PageObject(scene, "TabBar", &canvas), LayoutRole::TabBar).GetComponent<Window>();
     references.tabbar->isPage = false;  // the tab bar stays open beside the pages
     references.askPopup = &scene.CreateObject("AskPopup", &canvas).AddComponent<AskPopup>();
     auto& notice = scene.CreateObject("NotificationPopup", &canvas).AddComponent<NotificationPopup>();
@@ -65,21 +66,30 @@ AppManager& BuildAppScene(Scene& scene) {
     references.genreMovies = &GenreMoviesPage::Create(scene, &canvas);
     references.bookmarkedMovies = &BookmarkedMoviesPage::Create(scene, &canvas);
     references.movieDetails = &MovieDetailsPage::Create(scene, &canvas, &notice);
-    references.playback = &PlaybackPage::Create(scene, &canvas);
+    references.playback = &PlaybackPage::Create(scene, &canvas, players.movie);
     auto& search = SearchPage2::Create(scene, &canvas);
     SearchPage::Create(scene, &canvas);  // the title-only search; no navigation leads to it
 
     // The tab bar's buttons open the four top-level screens.
     GameObject& tabs = references.tabbar->gameObject();
-    const std::pair<const char*, Window*> tabTargets[] = {{"HomeTab", references.home->window()},
-                                                          {"GenresTab", references.genres->window()},
-                                                          {"SearchTab", search.window()},
-                                                          {"MyListTab", references.bookmarkedMovies->window()}};
-    for (const auto& [name, target] : tabTargets) {
-        scene.CreateObject(name, &tabs).AddComponent<Button>().onClick.Subscribe([target] { target->Open(); });
+    struct Tab {
+        const char* name;
+        const char* caption;
+        Window* target;
+    };
+    const Tab tabTargets[] = {{"HomeTab", "Home", references.home->window()},
+                              {"GenresTab", "Genres", references.genres->window()},
+                              {"SearchTab", "Search", search.window()},
+                              {"MyListTab", "My List", references.bookmarkedMovies->window()}};
+    for (const auto& [name, caption, target] : tabTargets) {
+        GameObject& tab = Declare(scene.CreateObject(name, &tabs), LayoutRole::Tab, caption);
+        tab.GetComponent<Layout>()->target = target;
+        tab.AddComponent<Button>().onClick.Subscribe([target = target] { target->Open(); });
     }
 
-    return root.AddComponent<AppManager>(references);
+    AppManager& app = root.AddComponent<AppManager>(references);
+    services.flow = &app;
+    return app;
 }
 
 }  // namespace Flickvane::App

@@ -45,9 +45,10 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 // ---- The scene ----
 
-PlaybackPage& PlaybackPage::Create(Scene& scene, GameObject* parent, VideoPlayer* player,
+PlaybackPage& PlaybackPage::Create(Scene& scene, GameObject* parent, const PlayerMaker& makePlayer,
                                    VideoPlayer* thumbnailPlayer) {
-    GameObject& object = PageObject(scene, "Playback", parent);
+    GameObject& object = Declare(PageObject(scene, "Playback", parent), LayoutRole::VideoPage);
+    VideoPlayer* player = makePlayer ? makePlayer(object) : nullptr;
     auto child = [&scene](const char* name, GameObject& under) -> GameObject& {
         return scene.CreateObject(name, &under);
     };
@@ -77,11 +78,12 @@ PlaybackPage& PlaybackPage::Create(Scene& scene, GameObject* parent, VideoPlayer
                                            : &child("ThumbnailMediaPlayer", object).AddComponent<HeadlessVideoPlayer>();
     place(object, 960, 540, 1920, 1080);
 
-    GameObject& video = child("VideoTouch", object);
+    GameObject& video = Declare(child("VideoTouch", object), LayoutRole::TouchArea);
     place(video, 960, 540, 1920, 1080);
     w.controls._videoTouch = &video.AddComponent<PointerEventTrigger>();
     w.controls._overlayManager = &child("Overlay", object).AddComponent<OverlayManager>();
     w.titleText = label("Title", object);
+    Declare(w.titleText->gameObject(), LayoutRole::Title);
 
     GameObject& controls = child("Controls", object);
     place(controls, 960, 150, 1920, 300);
@@ -196,9 +198,7 @@ void PlaybackPage::OnGUI() {
 
 std::optional<Entity<Movie>> PlaybackPage::FindMovie(const std::string& id) const {
     if (const ContentService* catalogue = LoadedCatalogue(scene())) {
-        for (const auto& movie : catalogue->Movies()) {
-            if (movie.id == id) return movie;
-        }
+        if (const auto* movie = catalogue->FindMovie(id)) return *movie;
     }
     Log::Error("No published movie has the id " + id);
     return std::nullopt;

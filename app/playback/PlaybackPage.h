@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -39,9 +40,10 @@ public:
           titleText(widgets.titleText) {}
     // The screen's window object with its player, controls, caption menu and ad window under `parent`. Without
     // a player given, the screen gets a headless one (and a headless preview player).
+    // Makes the screen's video player on the screen's object; null for the headless one.
+    using PlayerMaker = std::function<Platform::VideoPlayer*(Platform::GameObject& screen)>;
     static PlaybackPage& Create(Platform::Scene& scene, Platform::GameObject* parent,
-                                Platform::VideoPlayer* player = nullptr,
-                                Platform::VideoPlayer* thumbnailPlayer = nullptr);
+                                const PlayerMaker& makePlayer = {}, Platform::VideoPlayer* thumbnailPlayer = nullptr);
 
     PlaybackControls controls;
     PlaybackCaptions captions;

@@ -11,10 +11,12 @@ using namespace Platform;
 namespace Flickvane::App {
 
 BookmarkedMoviesPage& BookmarkedMoviesPage::Create(Scene& scene, GameObject* parent) {
-    GameObject& object = PageObject(scene, "MyList", parent);
+    GameObject& object = Declare(PageObject(scene, "MyList", parent), LayoutRole::TitledPage);
+    object.GetComponent<Window>()->title = "My List";
     GameObject& empty = scene.CreateObject("Empty", &object);
     empty.AddComponent<TextLabel>().text = "Your list is empty.";
-    GameObject& grid = scene.CreateObject("Grid", &object);
+    GameObject& grid = Declare(scene.CreateObject("Grid", &object), LayoutRole::Grid);
+    ListView<MovieTileState>::For(grid).LimitViews(GridTilesAtFirst);
     const MovieTile& tileTemplate = MovieTile::Create(scene, &TemplateHolder(scene, object));
     return object.AddComponent<BookmarkedMoviesPage>(&empty, &grid, &tileTemplate);
 }
@@ -34,12 +36,14 @@ void BookmarkedMoviesPage::ShowBookmarkedMovies() {
     const ContentService* catalogue = LoadedCatalogue(scene());
     std::vector<MovieTileState> movies;
     if (store != nullptr && catalogue != nullptr && !store->Get().empty()) {
-        const auto& ids = store->Get();
-        for (const auto& movie : catalogue->Movies()) {
-            if (movie.id && std::find(ids.begin(), ids.end(), *movie.id) != ids.end()) {
-                movies.push_back(*MovieTileState::From(&movie));
-            }
+        // Found by id, shown in catalogue order (the place in the movie list), each once.
+        std::vector<const Flickvane::CMS::Entity<Flickvane::CMS::Movie>*> found;
+        for (const auto& id : store->Get()) {
+            if (const auto* movie = catalogue->FindMovie(id)) found.push_back(movie);
         }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (const auto* movie : found) movies.push_back(*MovieTileState::From(movie));
     }
     ModifyState([&](BookmarkedMoviesPageModel& model) { model.movies = std::move(movies); });
 }

@@ -12,7 +12,7 @@ namespace Flickvane::App {
 
 GenresPage& GenresPage::Create(Scene& scene, GameObject* parent, const std::vector<std::string>& genres) {
     GameObject& object = PageObject(scene, "Genres", parent);
-    GameObject& grid = scene.CreateObject("Grid", &object);
+    GameObject& grid = Declare(scene.CreateObject("Grid", &object), LayoutRole::Grid);
     const GenreTile& tileTemplate = GenreTile::Create(scene, &TemplateHolder(scene, object));
     auto& page = object.AddComponent<GenresPage>(&grid, &tileTemplate);
     GenresPageModel model;
@@ -33,8 +33,10 @@ void GenresPage::Update() {
 void GenresPage::Render() { ShowIn(*container, template_, state().genreIconModels); }
 
 GenreMoviesPage& GenreMoviesPage::Create(Scene& scene, GameObject* parent) {
-    GameObject& object = PageObject(scene, "GenreMovies", parent);
-    GameObject& grid = scene.CreateObject("Grid", &object);
+    // The flow titles the window after the genre; the page shows that title.
+    GameObject& object = Declare(PageObject(scene, "GenreMovies", parent), LayoutRole::TitledPage);
+    GameObject& grid = Declare(scene.CreateObject("Grid", &object), LayoutRole::Grid);
+    ListView<MovieTileState>::For(grid).LimitViews(GridTilesAtFirst);
     const MovieTile& tileTemplate = MovieTile::Create(scene, &TemplateHolder(scene, object));
     return object.AddComponent<GenreMoviesPage>(&grid, &tileTemplate);
 }

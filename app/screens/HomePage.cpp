@@ -10,7 +10,7 @@ namespace Flickvane::App {
 
 HomePage& HomePage::Create(Scene& scene, GameObject* parent) {
     GameObject& object = PageObject(scene, "Home", parent);
-    GameObject& rows = scene.CreateObject("Rows", &object);
+    GameObject& rows = Declare(scene.CreateObject("Rows", &object), LayoutRole::Column);
     const MovieTileList& rowTemplate = MovieTileList::Create(scene, &TemplateHolder(scene, object));
     return object.AddComponent<HomePage>(&rows, &rowTemplate);
 }
@@ -18,6 +18,7 @@ HomePage& HomePage::Create(Scene& scene, GameObject* parent) {
 void HomePage::Start() {
     allLists = &ListView<MovieTileListState>::For(*container);
     allLists->SetTemplate(template_);
+    allLists->LimitViews(RowsAtFirst);
 }
 
 void HomePage::Update() {
@@ -39,12 +40,8 @@ void HomePage::ShowHome() {
             row.title = list.title.value_or("");
             for (const auto& id : list.movies.value_or(std::vector<std::string>{})) {
                 // An id that names no published movie has no tile; the rest of the row stays.
-                for (const auto& movie : catalogue->Movies()) {
-                    if (movie.id == id) {
-                        row.movieTileStates.push_back(*MovieTileState::From(&movie));
-                        break;
-                    }
-                }
+                if (const auto* movie = catalogue->FindMovie(id))
+                    row.movieTileStates.push_back(*MovieTileState::From(movie));
             }
             model.movieLists.push_back(std::move(row));
         }

@@ -22,23 +22,25 @@ MovieDetailsPage& MovieDetailsPage::Create(Scene& scene, GameObject* parent, Not
     auto label = [&](const char* name, GameObject& under) -> TextLabel* {
         return &scene.CreateObject(name, &under).AddComponent<TextLabel>();
     };
-    w.picture = &scene.CreateObject("Picture", &object).AddComponent<Picture>();
+    w.picture = &Declare(scene.CreateObject("Picture", &object), LayoutRole::HeroPicture).AddComponent<Picture>();
     w.title = label("Title", object);
+    Declare(w.title->gameObject(), LayoutRole::Title);
     w.year = label("Year", object);
     w.genres = label("Genres", object);
     w.description = label("Description", object);
     w.director = label("Director", object);
     w.cast = label("Cast", object);
-    w.toggle = &scene.CreateObject("MyList", &object).AddComponent<Toggle>();
-    GameObject& play = scene.CreateObject("Play", &object);
-    GameObject& preview = scene.CreateObject("Trailer", &object);
+    w.toggle = &Declare(scene.CreateObject("MyList", &object), LayoutRole::Flow, "My List").AddComponent<Toggle>();
+    GameObject& play = Declare(scene.CreateObject("Play", &object), LayoutRole::Flow, "Play");
+    GameObject& preview = Declare(scene.CreateObject("Trailer", &object), LayoutRole::Flow, "Trailer");
     w.previewButton = &preview;
     w.triviaHeading = label("TriviaHeading", object);
+    Declare(w.triviaHeading->gameObject(), LayoutRole::Heading);
     w.triviaHeading->text = "Trivia";
     w.trivia = label("Trivia", object);
-    w.moreLikeThisLabel = &scene.CreateObject("MoreLikeThis", &object);
+    w.moreLikeThisLabel = &Declare(scene.CreateObject("MoreLikeThis", &object), LayoutRole::Section);
     w.moreLikeThisLabel->AddComponent<TextLabel>().text = "More like this";
-    w.moreLikeThisContainer = &scene.CreateObject("Related", w.moreLikeThisLabel);
+    w.moreLikeThisContainer = &Declare(scene.CreateObject("Related", w.moreLikeThisLabel), LayoutRole::Row);
     w.moreLikeThisTemplate = &MovieTile::Create(scene, &TemplateHolder(scene, object));
     auto& page = object.AddComponent<MovieDetailsPage>(w);
     play.AddComponent<Button>().onClick.Subscribe([&page] { page.PlayMovie(); });
@@ -114,9 +116,8 @@ std::string Joined(const std::vector<std::string>& entries) {
 std::string Names(const std::vector<std::string>& ids, const ContentService& catalogue) {
     std::vector<std::string> names;
     for (const auto& id : ids) {
-        const auto person =
-            std::find_if(catalogue.Persons.begin(), catalogue.Persons.end(), [&](const auto& p) { return p.id == id; });
-        if (person == catalogue.Persons.end()) continue;
+        const auto* person = catalogue.FindPerson(id);
+        if (person == nullptr) continue;
         names.push_back(person->data ? TextOf(person->data->name) : "");
     }
     return Joined(names);
@@ -138,9 +139,7 @@ void MovieDetailsPage::Render() {
     const ContentService* catalogue = LoadedCatalogue(scene());
     const Entity<Movie>* found = nullptr;
     if (catalogue != nullptr) {
-        const auto& movies = catalogue->Movies();
-        const auto at = std::find_if(movies.begin(), movies.end(), [&](const auto& m) { return m.id == id; });
-        if (at != movies.end()) found = &*at;
+        found = catalogue->FindMovie(id);
         // An unknown movie shows nothing rather than the previous movie under this id.
         if (found == nullptr) Log::Error("No published movie has the id " + id);
     }

@@ -54,7 +54,7 @@ struct SearchPage2State : Platform::StateRecord {
 };
 
 // What one search of the search screen gives its view. The view's RunSearch() then:
-//  1. empties nameResults (a state change) before it calls RunSearch below;
+//  1. empties nameResults: with the new state of step 4, in the same render;
 //  2. sends the analytics design event SearchQueryEventPrefix + query, also for an empty query;
 //  3. when `searched`, sets the field's text to `fieldText`;
 //  4. sets `state`. For an empty query `searched` is false and `state` is all empty: an empty query empties

@@ -8,7 +8,7 @@ using namespace Platform;
 namespace Flickvane::App {
 
 SearchResultMovieTile& SearchResultMovieTile::Create(Scene& scene, GameObject* parent) {
-    GameObject& object = scene.CreateObject("SearchResult", parent);
+    GameObject& object = Declare(scene.CreateObject("SearchResult", parent), LayoutRole::PosterTile);
     auto& picture = scene.CreateObject("Picture", &object).AddComponent<Picture>();
     auto& title = scene.CreateObject("Title", &object).AddComponent<TextLabel>();
     auto& year = scene.CreateObject("Year", &object).AddComponent<TextLabel>();
@@ -34,7 +34,7 @@ SearchPage& SearchPage::Create(Scene& scene, GameObject* parent) {
     w.loader = &scene.CreateObject("Loader", &object);
     w.suggestions = &scene.CreateObject("Suggestions", &object);
     w.emptyNotice = &scene.CreateObject("NothingFound", &object);
-    w.container = &scene.CreateObject("Results", &object);
+    w.container = &Declare(scene.CreateObject("Results", &object), LayoutRole::Grid);
     w.resultTemplate = &SearchResultMovieTile::Create(scene, &TemplateHolder(scene, object));
     return object.AddComponent<SearchPage>(w);
 }

@@ -20,14 +20,17 @@ SearchPage2& SearchPage2::Create(Scene& scene, GameObject* parent) {
     w.exactPersonResultsGO = &scene.CreateObject("People", &object);
     w.exactPersonResultsContainer = &scene.CreateObject("Rows", w.exactPersonResultsGO);
     w.mainResultsGO = &scene.CreateObject("Movies", &object);
-    w.mainResultsContainer = &scene.CreateObject("Grid", w.mainResultsGO);
+    w.mainResultsContainer = &Declare(scene.CreateObject("Grid", w.mainResultsGO), LayoutRole::Grid);
+    ListView<MovieTileState>::For(*w.mainResultsContainer).LimitViews(GridTilesAtFirst);
     w.personResultsGO = &scene.CreateObject("MorePeople", &object);
     w.personResultsContainer = &scene.CreateObject("Rows", w.personResultsGO);
     GameObject& templates = TemplateHolder(scene, object);
     w.mainResultsTemplate = &MovieTile::Create(scene, &templates);
     w.personResultTemplate = &MovieTileList::Create(scene, &templates);
     auto& page = object.AddComponent<SearchPage2>(w);
-    scene.CreateObject("Clear", &object).AddComponent<Button>().onClick.Subscribe([&page] { page.ClearSearch(); });
+    Declare(scene.CreateObject("Clear", &object), LayoutRole::Flow, "Clear")
+        .AddComponent<Button>()
+        .onClick.Subscribe([&page] { page.ClearSearch(); });
     return page;
 }
 
@@ -71,9 +74,13 @@ void SearchPage2::Update() {
 }
 
 void SearchPage2::RunSearch() {
-    ModifyState([](SearchPage2State& s) { s.nameResults.clear(); });
     const ContentService* catalogue = LoadedCatalogue(scene());
-    if (catalogue == nullptr) return;
+    if (catalogue == nullptr) {
+        ModifyState([](SearchPage2State& s) { s.nameResults.clear(); });
+        return;
+    }
+    // The title results are emptied with the new state below, in one render: a render of the old results
+    // without them would make tiles only to drop them again.
     if (!index_) index_.emplace(*catalogue);
     SearchOutcome outcome = Flickvane::App::RunSearch(widgets.inputField->text, *index_);
     Analytics::NewDesignEvent(std::string(SearchQueryEventPrefix) + outcome.query);
@@ -118,8 +125,9 @@ void SearchPage2::Render() {
     const PersonRows people = SplitPersonResults(state(), text);
     exactPersonResultsList->AddMany(Rows(people.exact));
     widgets.exactPersonResultsGO->SetActive(!people.exact.empty());
+    // Thousands of results: the tiles' states are made with the tiles, as the grid scrolls to them.
     const auto main = state().MainResults();
-    mainResultsList->AddMany(Tiles(main));
+    mainResultsList->AddMany(main.size(), [main](std::size_t i) { return *MovieTileState::From(main[i]); });
     widgets.mainResultsGO->SetActive(!main.empty());
     personResultsList->AddMany(Rows(people.others));
     widgets.personResultsGO->SetActive(!people.others.empty());

@@ -27,10 +27,12 @@ T& Child(Scene& scene, GameObject& parent, const char* name, Args&&... args) {
 }  // namespace
 
 MovieTile& MovieTile::Create(Scene& scene, GameObject* parent) {
-    GameObject& object = scene.CreateObject("MovieTile", parent);
+    GameObject& object = Declare(scene.CreateObject("MovieTile", parent), LayoutRole::PosterTile);
     auto& label = Child<TextLabel>(scene, object, "Text");
     auto& image = Child<Image>(scene, object, "Image");
     auto& picture = image.gameObject().AddComponent<Picture>();
+    // A tile's poster is held only while the tile is near the screen, so that the picture cache's limit holds.
+    picture.loadsWhenShown = true;
     auto& tile = object.AddComponent<MovieTile>(&label, &image, &picture);
     object.AddComponent<Button>().onClick.Subscribe([&tile] { tile.OnClick(); });
     return tile;
@@ -52,9 +54,11 @@ void MovieTile::Render() {
 }
 
 MovieTileList& MovieTileList::Create(Scene& scene, GameObject* parent) {
-    GameObject& object = scene.CreateObject("MovieTileList", parent);
+    GameObject& object = Declare(scene.CreateObject("MovieTileList", parent), LayoutRole::Section);
     auto& label = Child<TextLabel>(scene, object, "Title");
-    GameObject& container = scene.CreateObject("Tiles", &object);
+    Declare(label.gameObject(), LayoutRole::Heading);
+    GameObject& container = Declare(scene.CreateObject("Tiles", &object), LayoutRole::Row);
+    ListView<MovieTileState>::For(container).LimitViews(RowTilesAtFirst);
     GameObject& templates = scene.CreateObject("Template", &object);
     templates.SetActive(false);
     const MovieTile& tileTemplate = MovieTile::Create(scene, &templates);
@@ -71,7 +75,7 @@ void MovieTileList::Render() {
 }
 
 GenreTile& GenreTile::Create(Scene& scene, GameObject* parent) {
-    GameObject& object = scene.CreateObject("GenreTile", parent);
+    GameObject& object = Declare(scene.CreateObject("GenreTile", parent), LayoutRole::CardTile);
     auto& label = Child<TextLabel>(scene, object, "Text");
     auto& image = Child<Image>(scene, object, "Image");
     auto& tile = object.AddComponent<GenreTile>(&label, &image);

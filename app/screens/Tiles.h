@@ -2,6 +2,7 @@
 // genre tile, the mapping from a catalogue movie to a tile, and the class-wide tile click events.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/records/RecordValues.h"
 #include "app/records/Records.h"
 #include "platform/tasks/Event.h"
+#include "platform/ui/LayoutRole.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Widgets.h"
@@ -83,6 +85,12 @@ public:
 protected:
     void Render() override;
 };
+
+// A row or grid makes tiles for this many movies at first; the window asks for more as it scrolls.
+inline constexpr std::size_t RowTilesAtFirst = 12;
+inline constexpr std::size_t GridTilesAtFirst = 60;
+// The home screen makes this many rows at first, and more as its end comes near.
+inline constexpr std::size_t RowsAtFirst = 6;
 
 // The browsing screens' back-key test: the back key went down this frame while `view`'s window is open.
 bool BackKeyPressedWhileOpen(const Platform::ViewBehaviour& view);

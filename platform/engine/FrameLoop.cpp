@@ -18,6 +18,10 @@ FrameLoop::FrameLoop(Scene& scene, std::unique_ptr<FrameClock> clock) : scene_(s
 
 FrameLoop::~FrameLoop() = default;
 
+void FrameLoop::PostUserEvent(RoutineOwner target, std::function<void()> deliver) {
+    userEvents_.emplace_back(std::move(target), std::move(deliver));
+}
+
 void FrameLoop::RunFrame() {
     Clocks& clocks = Time::Current();
     const double now = clock_->Advance();
@@ -31,6 +35,12 @@ void FrameLoop::RunFrame() {
     dispatcher_.BeginFrame(clocks.time);
     Input::BeginFrame();
     scene_.StartPending();
+    // Events posted while they are delivered wait for the next frame.
+    auto events = std::move(userEvents_);
+    userEvents_.clear();
+    for (auto& [target, deliver] : events) {
+        if (!target.expired()) deliver();
+    }
     scene_.RunUpdates();
     dispatcher_.RunPosted();
     dispatcher_.RunFrameWaiters();

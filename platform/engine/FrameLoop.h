@@ -2,7 +2,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Scene.h"
 #include "platform/tasks/FrameDispatcher.h"
@@ -52,8 +55,13 @@ public:
     FrameLoop(Scene& scene, std::unique_ptr<FrameClock> clock);
     ~FrameLoop();
 
-    // One frame: clocks, start pending behaviours, updates, posted work and routines, GUI, end of frame.
+    // One frame: clocks, start pending behaviours, the user's events, updates, posted work and routines, GUI,
+    // end of frame.
     void RunFrame();
+
+    // What the user did to a widget a front end drew (a tap, an edit, a scroll), delivered in the update step
+    // of the next frame, before the updates, unless `target` has been destroyed by then.
+    void PostUserEvent(RoutineOwner target, std::function<void()> deliver);
 
     Scene& scene() { return scene_; }
     FrameDispatcher& dispatcher() { return dispatcher_; }
@@ -63,6 +71,7 @@ private:
     Scene& scene_;
     std::unique_ptr<FrameClock> clock_;
     FrameDispatcher dispatcher_;
+    std::vector<std::pair<RoutineOwner, std::function<void()>>> userEvents_;
 };
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 // Scene objects and their behaviours: created, started before their first update, updated once per frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,17 +38,24 @@ public:
 protected:
     Behaviour() = default;
     virtual void Awake() {}
-    virtual void Start() {}
-    virtual void Update() {}
-    virtual void OnGUI() {}
+    // The defaults note that they are not overridden, so that the scene stops calling them: a scene of
+    // thousands of tiles then costs per frame only what its behaviours really do each frame.
+    virtual void Start() { defaults_ |= NoStart; }
+    virtual void Update() { defaults_ |= NoUpdate; }
+    virtual void OnGUI() { defaults_ |= NoOnGUI; }
     // Runs when the behaviour's object is destroyed, before the behaviour goes.
     virtual void OnDestroy() {}
 
 private:
     friend class GameObject;
     friend class Scene;
+    enum : unsigned char { NoStart = 1, NoUpdate = 2, NoOnGUI = 4 };
     GameObject* gameObject_ = nullptr;
     bool started_ = false;
+    unsigned char defaults_ = 0;
+    std::uint64_t order_ = 0;  // the object's creation order, then the behaviour's place on the object
+    // Where the scene's step lists hold this behaviour (see Scene::Step), for removal in constant time.
+    std::size_t slots_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
 };
 
 class GameObject {
@@ -98,9 +106,13 @@ public:
     bool keptAcrossLoads = false;
 
 private:
+    friend class Scene;
     void Attach(std::unique_ptr<Behaviour> behaviour);
 
     Scene* scene_;
+    std::uint64_t sequence_ = 0;  // creation order, the order in which the frame steps visit objects
+    std::size_t slot_ = 0;        // index in the scene's object list
+    bool doomed_ = false;         // destruction pending at the end of the frame step
     bool active_ = true;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -130,7 +142,7 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (const auto& object : objects_) {
-            if (!object->activeInHierarchy()) continue;
+            if (object == nullptr || !object->activeInHierarchy()) continue;
             if (auto* found = object->GetComponent<T>()) return found;
         }
         return nullptr;
@@ -145,14 +157,34 @@ public:
     void RunUpdates();
     void RunOnGUI();
 
+    // The behaviours a step still visits (tests check that idle behaviours leave the steps).
+    std::size_t StepSize(int step) const;
+
 private:
+    friend class GameObject;
+    // The three frame steps each keep the behaviours they still have to visit, in the order of their objects'
+    // creation and then of the behaviours on each object. A behaviour leaves the start step once started, and
+    // the update and GUI steps once its default (not overridden) method has run.
+    enum Step { StartStep = 0, UpdateStep = 1, GuiStep = 2 };
+    struct StepList {
+        std::vector<Behaviour*> entries;  // null where a behaviour left
+        std::size_t holes = 0;
+        bool sorted = true;
+    };
+    void Enlist(Behaviour& behaviour);
+    void Leave(Behaviour& behaviour, Step step);
+    void Prepare(Step step);
     template <class Visit>
-    void ForEachActiveBehaviour(Visit&& visit);
+    void RunStep(Step step, Visit&& visit);
     void DestroyNow(GameObject& object);
     void FlushDestroyed();
+    void CompactObjects();
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<GameObject*> pendingDestroy_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // null where an object was destroyed
+    std::size_t objectHoles_ = 0;
+    std::uint64_t nextSequence_ = 0;
+    StepList steps_[3];
+    std::vector<std::pair<GameObject*, RoutineOwner>> pendingDestroy_;
     int steppingDepth_ = 0;
 };
 

@@ -83,6 +83,8 @@ public:
     // frames, or over the last `lastFrames` of them.
     double MeanFrameMilliseconds(long long lastFrames = -1) const noexcept;
     long long FramesDrawn() const noexcept { return frames_; }
+    // Each frame's time, in seconds, oldest first.
+    const std::vector<float>& FrameSeconds() const noexcept { return frameSeconds_; }
 
 private:
     void HandleEvents();

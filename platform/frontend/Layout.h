@@ -4,6 +4,9 @@
 
 #include <imgui.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/Vectors.h"
 
 namespace Platform {
@@ -35,5 +38,10 @@ inline constexpr float PosterHeight = 225;
 inline constexpr float TileSpacing = 14;
 inline constexpr float TileCaptionHeight = 44;
 inline constexpr float TileHeight = PosterHeight + TileCaptionHeight;
+
+// `text` as it fits in `width` on one line: whole, or cut at a character boundary and ended with an ellipsis.
+std::string FitLine(ImFont* font, float size, const std::string& text, float width);
+// `text` in at most two lines of `width`, broken between words; the second is cut with an ellipsis.
+std::vector<std::string> FitTwoLines(ImFont* font, float size, const std::string& text, float width);
 
 }  // namespace Platform

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -19,8 +20,10 @@
 #include "platform/image/Texture.h"
 #include "platform/media/PlayerWidgets.h"
 #include "platform/ui/ControlWidgets.h"
+#include "platform/ui/LayoutRole.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/Popups.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Widgets.h"
 
 namespace Platform {
@@ -59,6 +62,7 @@ struct SceneRenderer::Uploaded {
     std::weak_ptr<Sprite> sprite;
     std::weak_ptr<Texture> texture;
     GLuint id = 0;
+    long long lastDrawn = 0;
 };
 
 namespace {
@@ -66,12 +70,13 @@ namespace {
 constexpr float FadeSeconds = 0.25;
 constexpr float CardWidth = 220;
 constexpr float CardHeight = 110;
+// Views a column asks for at a time as its end comes near.
+constexpr std::size_t ColumnBatch = 4;
 
 ImTextureID ToImTexture(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); }
 
-// "MyListTab" -> "My List", "PlayPause" -> "Play Pause".
-std::string Humanize(std::string name) {
-    if (name.size() > 3 && name.ends_with("Tab")) name.resize(name.size() - 3);
+// A caption for a widget whose screen declared none: "PlayPause" -> "Play Pause".
+std::string Humanize(const std::string& name) {
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
@@ -82,6 +87,11 @@ std::string Humanize(std::string name) {
         out += c == '_' ? ' ' : c;
     }
     return out;
+}
+
+std::string CaptionOf(const GameObject& object) {
+    const auto* layout = object.GetComponent<Layout>();
+    return layout != nullptr && !layout->caption.empty() ? layout->caption : Humanize(object.name);
 }
 
 ImU32 CardColour(const std::string& text) {
@@ -100,7 +110,7 @@ bool HasWindowAncestor(const GameObject& object) {
     return false;
 }
 
-// The picture a tile or picture object shows: its picture widget's, else its image's.
+// The picture an object shows: its picture widget's, else its image's.
 std::shared_ptr<Sprite> SpriteOf(const GameObject& object) {
     if (const auto* picture = object.GetComponent<Picture>(); picture != nullptr && picture->sprite()) {
         return picture->sprite();
@@ -109,85 +119,62 @@ std::shared_ptr<Sprite> SpriteOf(const GameObject& object) {
     return nullptr;
 }
 
-bool ShowsPicture(const GameObject& object) {
-    return object.GetComponent<Picture>() != nullptr || object.GetComponent<Image>() != nullptr;
-}
-
-// A tile: a tappable object with a picture of its own or on a child.
-bool IsTile(const GameObject& object) {
-    if (object.GetComponent<Button>() == nullptr) return false;
-    if (object.GetComponent<Picture>() != nullptr) return true;
-    for (const GameObject* child : object.children()) {
-        if (child->GetComponent<Picture>() != nullptr ||
-            (child->GetComponent<Image>() != nullptr && child->GetComponent<MaterialImage>() == nullptr)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool HasPictureWidget(const GameObject& tile) {
-    if (tile.GetComponent<Picture>() != nullptr) return true;
-    for (const GameObject* child : tile.children()) {
-        if (child->GetComponent<Picture>() != nullptr) return true;
-    }
-    return false;
-}
-
 struct TileContent {
     std::string text;
     std::shared_ptr<Sprite> sprite;
-    bool poster = true;  // a picture tile; else a coloured card with its text
+    Picture* picture = nullptr;  // the widget that loads the tile's picture, if any
 };
 
 TileContent ContentOf(const GameObject& tile) {
     TileContent content;
     content.sprite = SpriteOf(tile);
+    content.picture = tile.GetComponent<Picture>();
     for (const GameObject* child : tile.children()) {
         if (!child->activeSelf()) continue;
         if (const auto* label = child->GetComponent<TextLabel>(); label != nullptr && content.text.empty()) {
             content.text = label->text;
         }
-        if (!content.sprite && ShowsPicture(*child)) content.sprite = SpriteOf(*child);
+        if (!content.sprite) content.sprite = SpriteOf(*child);
+        if (content.picture == nullptr) content.picture = child->GetComponent<Picture>();
     }
-    if (content.text.empty()) content.text = tile.name;
-    content.poster = HasPictureWidget(tile) || content.sprite != nullptr;
     return content;
 }
 
-// The visible children of `object` when they are tiles (and there is at least one). Containers are filled from
-// one template, so their first and last children stand for all: a row may hold thousands.
-std::vector<GameObject*> TileChildren(const GameObject& object) {
-    const auto& children = object.children();
-    if (children.empty() || !IsTile(*children.front()) || !IsTile(*children.back())) return {};
-    std::vector<GameObject*> tiles;
-    tiles.reserve(children.size());
-    for (GameObject* child : children) {
-        if (child->activeSelf()) tiles.push_back(child);
-    }
-    return tiles;
-}
-
-// Whether tiles are anywhere below `object`.
-bool HoldsTiles(const GameObject& object) {
-    if (!TileChildren(object).empty()) return true;
-    for (const GameObject* child : object.children()) {
-        if (child->activeSelf() && HoldsTiles(*child)) return true;
-    }
-    return false;
-}
-
-// The picture a page starts with, when it starts with one that is not a tile.
-GameObject* HeroPicture(const GameObject& page) {
-    for (GameObject* child : page.children()) {
-        if (!child->activeSelf() || child->GetComponent<Window>() != nullptr) continue;
-        const bool picture = child->GetComponent<Picture>() != nullptr && child->GetComponent<Button>() == nullptr;
-        return picture ? child : nullptr;
-    }
-    return nullptr;
+// The length of the UTF-8 sequence that starts with `lead`.
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;
 }
 
 }  // namespace
+
+std::string FitLine(ImFont* font, float size, const std::string& text, float width) {
+    if (font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str()).x <= width) return text;
+    const char* ellipsis = font->FindGlyphNoFallback(0x2026) != nullptr ? "\u2026" : "...";
+    const float room = width - font->CalcTextSizeA(size, FLT_MAX, 0, ellipsis).x;
+    std::size_t end = 0;
+    for (std::size_t next = 0; next < text.size();) {
+        next += std::min(SequenceLength(static_cast<unsigned char>(text[next])), text.size() - next);
+        if (font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + next).x > room) break;
+        end = next;
+    }
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return text.substr(0, end) + ellipsis;
+}
+
+std::vector<std::string> FitTwoLines(ImFont* font, float size, const std::string& text, float width) {
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const char* wrap = font->CalcWordWrapPositionA(size / font->FontSize, begin, end, width);
+    if (wrap >= end || wrap == begin) return {FitLine(font, size, text, width)};
+    std::string first(begin, wrap);
+    while (!first.empty() && first.back() == ' ') first.pop_back();
+    while (wrap < end && (*wrap == ' ' || *wrap == '\n')) ++wrap;
+    return {first, FitLine(font, size, std::string(wrap, end), width)};
+}
 
 // Per-frame drawing state.
 struct SceneRenderer::Frame {
@@ -201,10 +188,11 @@ struct SceneRenderer::Frame {
     std::vector<PointerEventTrigger*> touchAreas;
     float pictureShare = 1;  // of the width a large picture may take
 
-    void Act(const GameObject& object, std::function<void()> action) {
-        renderer.actions_.push_back([alive = object.Owner(), action = std::move(action)] {
-            if (!alive.expired()) action();
-        });
+    void Act(const GameObject& object, std::function<void()> action) { renderer.Post(object, std::move(action)); }
+
+    // A picture near the screen this frame: it may ask for its sprite.
+    void Near(Picture* picture) {
+        if (picture != nullptr) renderer.nearNow_.try_emplace(picture, picture->gameObject().Owner());
     }
 
     // `only`, when given, picks the children drawn.
@@ -212,7 +200,7 @@ struct SceneRenderer::Frame {
         bool lastWasButton = false;
         for (GameObject* child : object.children()) {
             if (!child->activeSelf() || (only && !only(*child))) continue;
-            const bool isButton = child->GetComponent<Button>() != nullptr && !IsTile(*child);
+            const bool isButton = child->GetComponent<Button>() != nullptr && Layout::Of(*child) == LayoutRole::Flow;
             // Buttons side by side form a row of buttons.
             if (isButton && lastWasButton) ImGui::SameLine();
             DrawObject(*child);
@@ -264,18 +252,49 @@ struct SceneRenderer::Frame {
     }
 
     void DrawOwn(GameObject& object) {
-        if (IsTile(object)) {
-            DrawTile(object, ContentOf(object));
-            return;
-        }
-        if (const auto tiles = TileChildren(object); !tiles.empty()) {
-            DrawTiles(object, tiles, object.name == "Grid");
-            return;
+        switch (Layout::Of(object)) {
+            case LayoutRole::PosterTile:
+            case LayoutRole::CardTile:
+                DrawTile(object, ContentOf(object), Layout::Of(object) == LayoutRole::PosterTile);
+                return;
+            case LayoutRole::Row:
+                DrawRow(object);
+                return;
+            case LayoutRole::Column:
+                DrawChildren(object);
+                if (auto* list = object.GetComponent<ListViewBase>(); list != nullptr && list->WaitingCount() > 0) {
+                    // The end of what is made so far is near: the next few.
+                    if (NearVertically(ImGui::GetCursorScreenPos().y, 0)) {
+                        Act(object, [list] { list->ShowMore(ColumnBatch); });
+                    }
+                }
+                return;
+            case LayoutRole::Grid:
+                DrawGrid(object);
+                return;
+            case LayoutRole::TouchArea:
+                if (auto* trigger = object.GetComponent<PointerEventTrigger>()) touchAreas.push_back(trigger);
+                DrawChildren(object);
+                return;
+            case LayoutRole::Title:
+                if (const auto* label = object.GetComponent<TextLabel>()) DrawTitle(label->text, TitleFont(object));
+                DrawChildren(object);
+                return;
+            case LayoutRole::Heading:
+            case LayoutRole::Section:
+                if (const auto* label = object.GetComponent<TextLabel>(); label != nullptr && !label->text.empty()) {
+                    ImGui::Dummy({0, 4});
+                    DrawTitle(label->text, renderer.fonts_.bold);
+                }
+                DrawChildren(object);
+                return;
+            default:
+                break;
         }
         bool childrenDone = false;
         if (auto* toggle = object.GetComponent<Toggle>()) {
             bool value = toggle->isOn();
-            if (ImGui::Checkbox((Humanize(object.name) + "##" + Id(object)).c_str(), &value)) {
+            if (ImGui::Checkbox((CaptionOf(object) + "##" + Id(object)).c_str(), &value)) {
                 Act(object, [toggle, value] { toggle->SetIsOn(value); });
             }
         } else if (auto* field = object.GetComponent<InputField>()) {
@@ -285,7 +304,7 @@ struct SceneRenderer::Frame {
         } else if (auto* bar = object.GetComponent<SegmentsBar>()) {
             DrawSegments(*bar, object.name);
         } else if (auto* button = object.GetComponent<Button>()) {
-            std::string text = Humanize(object.name);
+            std::string text = CaptionOf(object);
             for (const GameObject* child : object.children()) {
                 const auto* label = child->GetComponent<TextLabel>();
                 if (label != nullptr && child->activeSelf() && !label->text.empty() && child->children().empty()) {
@@ -296,11 +315,10 @@ struct SceneRenderer::Frame {
             }
             if (ImGui::Button((text + "##" + Id(object)).c_str())) Act(object, [button] { button->Click(); });
         } else if (const auto* label = object.GetComponent<TextLabel>()) {
-            DrawLabel(object, *label);
-        } else if (ShowsPicture(object) && object.GetComponent<MaterialImage>() == nullptr) {
+            DrawText(label->text);
+        } else if ((object.GetComponent<Picture>() != nullptr || object.GetComponent<Image>() != nullptr) &&
+                   object.GetComponent<MaterialImage>() == nullptr) {
             DrawPicture(object);
-        } else if (auto* trigger = object.GetComponent<PointerEventTrigger>()) {
-            touchAreas.push_back(trigger);
         }
         if (!childrenDone) DrawChildren(object);
     }
@@ -309,31 +327,31 @@ struct SceneRenderer::Frame {
         return std::to_string(reinterpret_cast<std::uintptr_t>(&object));
     }
 
-    void DrawLabel(const GameObject& object, const TextLabel& label) {
-        if (label.text.empty()) return;
-        const bool onPage = object.parent() != nullptr && object.parent()->GetComponent<Window>() != nullptr;
-        if (object.name == "Title") {
-            ImGui::PushFont(onPage ? renderer.fonts_.title : renderer.fonts_.bold);
-            ImGui::TextUnformatted(label.text.c_str());
-            ImGui::PopFont();
-            return;
-        }
-        // A label heading its own tiles ("More like this").
-        const bool heading = !object.children().empty();
-        if (heading) {
-            ImGui::Dummy({0, 4});
-            ImGui::PushFont(renderer.fonts_.bold);
-            ImGui::TextUnformatted(label.text.c_str());
-            ImGui::PopFont();
-            return;
-        }
+    // A screen's title is large on the page itself, and bold inside an overlay.
+    ImFont* TitleFont(const GameObject& object) const {
+        const bool onPage = object.parent() != nullptr && object.parent()->GetComponent<Window>() != nullptr &&
+                            object.parent()->GetComponent<Window>()->isPage;
+        return onPage ? renderer.fonts_.title : renderer.fonts_.bold;
+    }
+
+    static void DrawTitle(const std::string& text, ImFont* font) {
+        if (text.empty()) return;
+        ImGui::PushFont(font);
+        const std::string line = FitLine(font, font->FontSize, text, ImGui::GetContentRegionAvail().x);
+        ImGui::TextUnformatted(line.c_str());
+        ImGui::PopFont();
+    }
+
+    static void DrawText(const std::string& text) {
+        if (text.empty()) return;
         const float wrap = std::min(ImGui::GetContentRegionAvail().x, 880.0f);
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
-        ImGui::TextUnformatted(label.text.c_str());
+        ImGui::TextUnformatted(text.c_str());
         ImGui::PopTextWrapPos();
     }
 
     void DrawPicture(const GameObject& object) {
+        Near(object.GetComponent<Picture>());
         const auto sprite = SpriteOf(object);
         const float maxWidth = std::min(ImGui::GetContentRegionAvail().x * pictureShare, 760.0f);
         float width = maxWidth, height = maxWidth * 9 / 16;
@@ -364,12 +382,12 @@ struct SceneRenderer::Frame {
         return {{r.x / w, 1 - (r.y + r.height) / h}, {(r.x + r.width) / w, 1 - r.y / h}};
     }
 
-    ImVec2 TileSize(bool poster) const {
+    static ImVec2 TileSize(bool poster) {
         return poster ? ImVec2{PosterWidth, TileHeight} : ImVec2{CardWidth, CardHeight};
     }
 
-    void DrawTile(GameObject& tile, const TileContent& content) {
-        const ImVec2 size = TileSize(content.poster);
+    void DrawTile(GameObject& tile, const TileContent& content, bool poster) {
+        const ImVec2 size = TileSize(poster);
         const ImVec2 p0 = ImGui::GetCursorScreenPos();
         ImGui::InvisibleButton(("##tile" + Id(tile)).c_str(), size);
         const bool hovered = ImGui::IsItemHovered();
@@ -377,14 +395,15 @@ struct SceneRenderer::Frame {
             if (auto* button = tile.GetComponent<Button>()) Act(tile, [button] { button->Click(); });
         }
         ImDrawList* draw = ImGui::GetWindowDrawList();
-        if (!content.poster) {
+        if (!poster) {
             const ImVec2 p1{p0.x + size.x, p0.y + size.y};
             draw->AddRectFilled(p0, p1, CardColour(content.text), 10);
             if (hovered) draw->AddRect(p0, p1, IM_COL32_WHITE, 10, 0, 2);
             ImFont* font = renderer.fonts_.bold;
-            const ImVec2 textSize = font->CalcTextSizeA(font->FontSize, size.x - 16, size.x - 16, content.text.c_str());
+            const std::string text = FitLine(font, font->FontSize, content.text, size.x - 16);
+            const ImVec2 textSize = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, text.c_str());
             draw->AddText(font, font->FontSize, {p0.x + (size.x - textSize.x) / 2, p0.y + (size.y - textSize.y) / 2},
-                          IM_COL32_WHITE, content.text.c_str(), nullptr, size.x - 16);
+                          IM_COL32_WHITE, text.c_str());
             return;
         }
         const float lift = hovered ? 4 : 0;
@@ -398,52 +417,77 @@ struct SceneRenderer::Frame {
             draw->AddRectFilled(poster0, poster1, IM_COL32(38, 38, 44, 255), 6);
         }
         if (hovered) draw->AddRect(poster0, poster1, AccentColour(), 6, 0, 2.5f);
-        const ImVec4 clip{p0.x, p0.y + PosterHeight, p0.x + PosterWidth, p0.y + TileHeight};
         ImFont* font = renderer.fonts_.regular;
-        draw->AddText(font, font->FontSize * 0.88f, {p0.x + 2, p0.y + PosterHeight + 5},
-                      hovered ? IM_COL32_WHITE : IM_COL32(205, 205, 210, 255), content.text.c_str(), nullptr,
-                      PosterWidth - 4, &clip);
+        const float fontSize = font->FontSize * 0.88f;
+        float y = p0.y + PosterHeight + 5;
+        for (const std::string& line : FitTwoLines(font, fontSize, content.text, PosterWidth - 4)) {
+            draw->AddText(font, fontSize, {p0.x + 2, y}, hovered ? IM_COL32_WHITE : IM_COL32(205, 205, 210, 255),
+                          line.c_str());
+            y += fontSize + 2;
+        }
     }
 
-    void DrawTiles(GameObject& container, const std::vector<GameObject*>& tiles, bool grid) {
-        const bool poster = ContentOf(*tiles.front()).poster;
-        const ImVec2 size = TileSize(poster);
+    // The tiles of a row or grid, and the values of its list view that still wait for a tile.
+    struct Tiles {
+        std::vector<GameObject*> made;
+        std::size_t count = 0;
+        ListViewBase* list = nullptr;
+        bool poster = true;
+    };
+    static Tiles TilesOf(GameObject& container) {
+        Tiles tiles;
+        tiles.made.reserve(container.children().size());
+        for (GameObject* child : container.children()) {
+            if (child->activeSelf()) tiles.made.push_back(child);
+        }
+        tiles.list = container.GetComponent<ListViewBase>();
+        tiles.count = tiles.made.size() + (tiles.list != nullptr ? tiles.list->WaitingCount() : 0);
+        if (!tiles.made.empty()) tiles.poster = Layout::Of(*tiles.made.front()) != LayoutRole::CardTile;
+        return tiles;
+    }
+
+    // Asks the list for tiles up to `needed`, when it has values waiting.
+    void Want(const GameObject& container, const Tiles& tiles, std::size_t needed) {
+        if (tiles.list == nullptr || tiles.list->WaitingCount() == 0 || needed <= tiles.made.size()) return;
+        ListViewBase* list = tiles.list;
+        const std::size_t more = needed - tiles.made.size();
+        Act(container, [list, more] { list->ShowMore(more); });
+    }
+
+    // Whether the part of the page's height from `top` on is on screen or within half a screen of it.
+    static bool NearVertically(float top, float height) {
+        const float viewTop = ImGui::GetWindowPos().y;
+        const float viewHeight = ImGui::GetWindowHeight();
+        return top + height > viewTop - viewHeight / 2 && top < viewTop + 1.5f * viewHeight;
+    }
+
+    void DrawRow(GameObject& container) {
+        const Tiles tiles = TilesOf(container);
+        const ImVec2 size = TileSize(tiles.poster);
         const float step = size.x + TileSpacing;
         const float available = ImGui::GetContentRegionAvail().x;
-        if (grid) {
-            const int columns = std::max(1, static_cast<int>((available + TileSpacing) / step));
-            const int count = static_cast<int>(tiles.size());
-            for (int row = 0; row * columns < count; ++row) {
-                // Rows off screen take their place without being drawn.
-                if (!ImGui::IsRectVisible({available, size.y})) {
-                    ImGui::Dummy({available, size.y});
-                    continue;
-                }
-                for (int column = 0; column < columns && row * columns + column < count; ++column) {
-                    if (column > 0) ImGui::SameLine(0, TileSpacing);
-                    GameObject& tile = *tiles[static_cast<std::size_t>(row * columns + column)];
-                    DrawTile(tile, ContentOf(tile));
-                }
-            }
-            return;
-        }
         const float height = size.y + ImGui::GetStyle().ScrollbarSize + 10;
+        const int count = static_cast<int>(tiles.count);
+        const ImVec2 top = ImGui::GetCursorScreenPos();
+        float& scrollX = renderer.rowScroll_[&container];
         if (!ImGui::IsRectVisible({available, height})) {
+            // Off screen: no drawing, but a row about to come into view gets its pictures ready.
+            if (NearVertically(top.y, height)) MarkNear(container, tiles, scrollX, available, step);
             ImGui::Dummy({available, height});
             return;
         }
         ImGui::BeginChild(("##row" + Id(container)).c_str(), {available, height}, false,
                           ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+        scrollX = ImGui::GetScrollX();
         // Only the tiles in view are drawn: a row may hold thousands.
-        const float scroll = ImGui::GetScrollX();
-        const int count = static_cast<int>(tiles.size());
-        const int first = std::clamp(static_cast<int>(scroll / step), 0, count);
-        const int last = std::clamp(static_cast<int>((scroll + available) / step) + 2, 0, count);
-        for (int i = first; i < last; ++i) {
+        const int first = std::clamp(static_cast<int>(scrollX / step), 0, count);
+        const int last = std::clamp(static_cast<int>((scrollX + available) / step) + 2, 0, count);
+        for (int i = first; i < last && i < static_cast<int>(tiles.made.size()); ++i) {
             ImGui::SetCursorPos({static_cast<float>(i) * step, 6});
-            GameObject& tile = *tiles[static_cast<std::size_t>(i)];
-            DrawTile(tile, ContentOf(tile));
+            GameObject& tile = *tiles.made[static_cast<std::size_t>(i)];
+            DrawTile(tile, ContentOf(tile), tiles.poster);
         }
+        MarkNear(container, tiles, scrollX, available, step);
         ImGui::SetCursorPos({static_cast<float>(count) * step - TileSpacing, 6});
         ImGui::Dummy({0, size.y});
         // The wheel over a row scrolls it sideways when shifted or tilted, and the page otherwise.
@@ -452,6 +496,53 @@ struct SceneRenderer::Frame {
             ImGui::SetScrollX(ImGui::GetScrollX() - io.MouseWheelH * step);
         }
         ImGui::EndChild();
+    }
+
+    // The tiles of a row within half a view's width of the part in view.
+    void MarkNear(GameObject& container, const Tiles& tiles, float scrollX, float available, float step) {
+        const int count = static_cast<int>(tiles.count);
+        const int first = std::clamp(static_cast<int>((scrollX - available / 2) / step), 0, count);
+        const int last = std::clamp(static_cast<int>((scrollX + 1.5f * available) / step) + 1, 0, count);
+        for (int i = first; i < last && i < static_cast<int>(tiles.made.size()); ++i) {
+            Near(ContentOf(*tiles.made[static_cast<std::size_t>(i)]).picture);
+        }
+        Want(container, tiles, static_cast<std::size_t>(last));
+    }
+
+    void DrawGrid(GameObject& container) {
+        const Tiles tiles = TilesOf(container);
+        const ImVec2 size = TileSize(tiles.poster);
+        const float step = size.x + TileSpacing;
+        const float rowStep = size.y + ImGui::GetStyle().ItemSpacing.y;
+        const float available = ImGui::GetContentRegionAvail().x;
+        const int columns = std::max(1, static_cast<int>((available + TileSpacing) / step));
+        const int count = static_cast<int>(tiles.count);
+        const int rows = (count + columns - 1) / columns;
+        const ImVec2 p0 = ImGui::GetCursorScreenPos();
+        const float viewTop = ImGui::GetWindowPos().y;
+        const float viewHeight = ImGui::GetWindowHeight();
+        // Rows on screen are drawn; rows within half a screen of it get their pictures ready.
+        const int firstNear = std::clamp(static_cast<int>((viewTop - viewHeight / 2 - p0.y) / rowStep), 0, rows);
+        const int lastNear = std::clamp(static_cast<int>((viewTop + 1.5f * viewHeight - p0.y) / rowStep) + 1, 0, rows);
+        const int firstShown = std::clamp(static_cast<int>((viewTop - p0.y) / rowStep), 0, rows);
+        const int lastShown = std::clamp(static_cast<int>((viewTop + viewHeight - p0.y) / rowStep) + 1, 0, rows);
+        const int made = static_cast<int>(tiles.made.size());
+        for (int row = firstNear; row < lastNear; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const int i = row * columns + column;
+                if (i >= made) break;
+                GameObject& tile = *tiles.made[static_cast<std::size_t>(i)];
+                const TileContent content = ContentOf(tile);
+                Near(content.picture);
+                if (row < firstShown || row >= lastShown) continue;
+                ImGui::SetCursorScreenPos(
+                    {p0.x + static_cast<float>(column) * step, p0.y + static_cast<float>(row) * rowStep});
+                DrawTile(tile, content, tiles.poster);
+            }
+        }
+        Want(container, tiles, static_cast<std::size_t>(lastNear * columns));
+        ImGui::SetCursorScreenPos(p0);
+        ImGui::Dummy({available, std::max(0.0f, static_cast<float>(rows) * rowStep - ImGui::GetStyle().ItemSpacing.y)});
     }
 
     void DrawInputField(GameObject& object, InputField& field) {
@@ -464,11 +555,10 @@ struct SceneRenderer::Frame {
             Act(object, [&field, text] { field.SubmitText(text); });
         }
     }
-
     void DrawSlider(GameObject& object, Slider& slider) {
         auto* trigger = object.GetComponent<PointerEventTrigger>();
         float value = slider.value;
-        const std::string label = Humanize(object.name);
+        const std::string label = CaptionOf(object);
         // The time line spans the controls; other sliders are short.
         const bool timeline = trigger != nullptr && object.GetComponent<RectTransform>() != nullptr;
         ImGui::SetNextItemWidth(timeline ? ImGui::GetContentRegionAvail().x : 180);
@@ -522,15 +612,15 @@ struct SceneRenderer::Frame {
     }
 };
 
-SceneRenderer::SceneRenderer(Scene& scene, const WindowFonts& fonts) : scene_(scene), fonts_(fonts) {}
+SceneRenderer::SceneRenderer(Scene& scene, FrameLoop& loop, const WindowFonts& fonts)
+    : scene_(scene), loop_(loop), fonts_(fonts) {}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [sprite, uploaded] : textures_) glDeleteTextures(1, &uploaded->id);
 }
 
-void SceneRenderer::ShowVideoIn(const Window* window, VideoSurface* surface) {
-    videoWindow_ = window;
-    video_ = surface;
+void SceneRenderer::Post(const GameObject& target, std::function<void()> deliver) {
+    loop_.PostUserEvent(target.Owner(), std::move(deliver));
 }
 
 unsigned SceneRenderer::TextureOf(const std::shared_ptr<Sprite>& sprite) {
@@ -538,14 +628,18 @@ unsigned SceneRenderer::TextureOf(const std::shared_ptr<Sprite>& sprite) {
     if (sprite->IsDestroyed() || !texture || texture->IsDestroyed() || texture->width() == 0) return 0;
     auto found = textures_.find(sprite.get());
     if (found != textures_.end()) {
-        const Uploaded& uploaded = *found->second;
-        if (uploaded.sprite.lock() == sprite && uploaded.texture.lock() == texture) return uploaded.id;
+        Uploaded& uploaded = *found->second;
+        if (uploaded.sprite.lock() == sprite && uploaded.texture.lock() == texture) {
+            uploaded.lastDrawn = frame_;
+            return uploaded.id;
+        }
         glDeleteTextures(1, &found->second->id);  // the address now belongs to another sprite
         textures_.erase(found);
     }
     auto uploaded = std::make_unique<Uploaded>();
     uploaded->sprite = sprite;
     uploaded->texture = texture;
+    uploaded->lastDrawn = frame_;
     glGenTextures(1, &uploaded->id);
     glBindTexture(GL_TEXTURE_2D, uploaded->id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -566,8 +660,9 @@ void SceneRenderer::FreeGoneTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         const auto sprite = it->second->sprite.lock();
         const auto texture = it->second->texture.lock();
-        const bool gone =
-            !sprite || sprite->IsDestroyed() || !texture || texture->IsDestroyed() || sprite->texture() != texture;
+        // A sprite the cache keeps for later costs no GPU memory while nobody draws it.
+        const bool gone = !sprite || sprite->IsDestroyed() || !texture || texture->IsDestroyed() ||
+                          sprite->texture() != texture || frame_ - it->second->lastDrawn > TextureIdleFrames;
         if (gone) {
             glDeleteTextures(1, &it->second->id);
             it = textures_.erase(it);
@@ -577,29 +672,47 @@ void SceneRenderer::FreeGoneTextures() {
     }
 }
 
+std::size_t SceneRenderer::LoadingPictureCount() const {
+    std::size_t loading = 0;
+    for (const auto& [picture, alive] : shown_) {
+        if (alive.expired()) continue;
+        const bool done = picture->path().empty() || picture->sprite() || picture->error() || !Picture::Cache();
+        if (!done) ++loading;
+    }
+    return loading;
+}
+
+void SceneRenderer::ReportShownPictures() {
+    for (const auto& [picture, alive] : shown_) {
+        if (alive.expired() || nearNow_.count(picture) != 0) continue;
+        Picture* gone = picture;
+        loop_.PostUserEvent(alive, [gone] { gone->SetShown(false); });
+    }
+    for (const auto& [picture, alive] : nearNow_) {
+        const auto before = shown_.find(picture);
+        // Another picture may have taken the address of one destroyed since.
+        if (before != shown_.end() && !before->second.expired() && !before->second.owner_before(alive) &&
+            !alive.owner_before(before->second)) {
+            continue;
+        }
+        Picture* near = picture;
+        loop_.PostUserEvent(alive, [near] { near->SetShown(true); });
+    }
+    shown_ = std::move(nearNow_);
+    nearNow_.clear();
+}
+
 void SceneRenderer::Draw() {
     if (gui_) gui_->EndPass();
+    ++frame_;
     FreeGoneTextures();
-    actions_.clear();
     // Frame-loop time, so that a scripted run (faster than real time) shows the same frames.
     const double now = Time::time();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
 
     Frame frame(*this);
     std::vector<Window*> bars, pages;
-    // Looking for windows among every object is costly with thousands of tiles: look again only when the
-    // number of objects changed, and now and then.
-    const std::vector<GameObject*> objects = scene_.Objects();
-    if (objects.size() != objectCountSeen_ || ++framesSinceScan_ >= 30) {
-        objectCountSeen_ = objects.size();
-        framesSinceScan_ = 0;
-        windows_.clear();
-        for (GameObject* object : objects) {
-            if (auto* window = object->GetComponent<Window>()) windows_.emplace_back(window, object->Owner());
-        }
-    }
-    for (const auto& [window, alive] : windows_) {
-        if (alive.expired()) continue;
+    for (Window* window : Window::Of(scene_)) {
         GameObject* object = &window->gameObject();
         if (!window->IsOpen() || !object->activeInHierarchy()) {
             openedAt_.erase(window);
@@ -607,18 +720,27 @@ void SceneRenderer::Draw() {
         }
         openedAt_.try_emplace(window, now);
         if (HasWindowAncestor(*object)) continue;
-        if (!window->isPage) {
-            bool onlyButtons = !object->children().empty();
-            for (const GameObject* child : object->children()) {
-                onlyButtons = onlyButtons && child->GetComponent<Button>() != nullptr && !IsTile(*child);
-            }
-            (onlyButtons ? bars : frame.overlays).push_back(window);
-        } else {
+        if (Layout::Of(*object) == LayoutRole::TabBar) {
+            bars.push_back(window);
+        } else if (window->isPage) {
             pages.push_back(window);
+        } else {
+            frame.overlays.push_back(window);
         }
     }
-    const bool videoShown = std::any_of(pages.begin(), pages.end(), [&](Window* w) { return w == videoWindow_; });
-    if (videoShown && video_ != nullptr) video_->RenderVideo();
+    // The video page shows the video of the surface among its parts.
+    VideoSurface* video = nullptr;
+    const Window* videoWindow = nullptr;
+    for (Window* page : pages) {
+        if (Layout::Of(page->gameObject()) != LayoutRole::VideoPage) continue;
+        videoWindow = page;
+        for (const GameObject* child : page->gameObject().children()) {
+            for (const auto& behaviour : child->behaviours()) {
+                if (auto* surface = dynamic_cast<VideoSurface*>(behaviour.get())) video = surface;
+            }
+        }
+    }
+    if (video != nullptr) video->RenderVideo();
 
     auto fade = [&](const Window* window) {
         const auto at = openedAt_.find(window);
@@ -628,7 +750,7 @@ void SceneRenderer::Draw() {
     const ImGuiWindowFlags screenFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     float top = viewport->Pos.y;
-    if (!bars.empty() && !videoShown) {
+    if (!bars.empty() && videoWindow == nullptr) {
         ImGui::SetNextWindowPos(viewport->Pos);
         ImGui::SetNextWindowSize({viewport->Size.x, TabBarHeight});
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0.05f, 0.05f, 0.055f, 1});
@@ -641,11 +763,23 @@ void SceneRenderer::Draw() {
         for (Window* bar : bars) {
             for (GameObject* child : bar->gameObject().children()) {
                 if (!child->activeSelf()) continue;
+                auto* button = child->GetComponent<Button>();
+                const auto* tab = child->GetComponent<Layout>();
+                if (button == nullptr) continue;
                 ImGui::SameLine(0, 24);
                 ImGui::SetCursorPosY(14);
-                auto* button = child->GetComponent<Button>();
-                if (ImGui::Button((Humanize(child->name) + "##" + Frame::Id(*child)).c_str())) {
+                // The tab of the screen on show is marked: white and underlined, the others grey.
+                const bool current = tab != nullptr && tab->target != nullptr && tab->target->IsOpen();
+                ImGui::PushStyleColor(ImGuiCol_Text, current ? ImVec4{1, 1, 1, 1} : ImVec4{0.62f, 0.62f, 0.65f, 1});
+                if (ImGui::Button((CaptionOf(*child) + "##" + Frame::Id(*child)).c_str())) {
                     frame.Act(*child, [button] { button->Click(); });
+                }
+                ImGui::PopStyleColor();
+                if (current) {
+                    const ImVec2 min = ImGui::GetItemRectMin();
+                    const ImVec2 max = ImGui::GetItemRectMax();
+                    ImGui::GetWindowDrawList()->AddRectFilled({min.x + 8, max.y + 2}, {max.x - 8, max.y + 5},
+                                                              AccentColour(), 1.5f);
                 }
             }
         }
@@ -657,56 +791,68 @@ void SceneRenderer::Draw() {
 
     for (Window* page : pages) {
         GameObject& object = page->gameObject();
-        const bool video = page == videoWindow_;
+        const bool isVideo = page == videoWindow;
         frame.page = page;
-        frame.videoPage = video;
+        frame.videoPage = isVideo;
         frame.touchAreas.clear();
         const float alpha = fade(page);
-        const ImVec2 origin{viewport->Pos.x, video ? viewport->Pos.y : top};
+        const ImVec2 origin{viewport->Pos.x, isVideo ? viewport->Pos.y : top};
         const ImVec2 size{viewport->Size.x, viewport->Pos.y + viewport->Size.y - origin.y};
         ImGui::SetNextWindowPos(origin);
         ImGui::SetNextWindowSize(size);
         ImGui::PushStyleVar(ImGuiStyleVar_Alpha, alpha);
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, video ? ImVec2{24, 20} : ImVec2{PagePadding, 20});
-        if (video) ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 1});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, isVideo ? ImVec2{24, 20} : ImVec2{PagePadding, 20});
+        if (isVideo) ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4{0, 0, 0, 1});
         ImGuiWindowFlags flags = screenFlags;
-        if (video) flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+        if (isVideo) flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
         ImGui::Begin(("##page" + Frame::Id(object)).c_str(), nullptr, flags);
         frame.pageOrigin = ImGui::GetWindowPos();
         frame.pageSize = ImGui::GetWindowSize();
         // Opening slides the page up a little as it fades in.
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (1 - alpha) * 24);
-        if (video && video_ != nullptr && video_->VideoTexture() != 0) {
-            const float vw = static_cast<float>(video_->VideoTextureWidth());
-            const float vh = static_cast<float>(video_->VideoTextureHeight());
+        if (isVideo && video != nullptr && video->VideoTexture() != 0) {
+            const float vw = static_cast<float>(video->VideoTextureWidth());
+            const float vh = static_cast<float>(video->VideoTextureHeight());
             const float scale = std::min(size.x / vw, size.y / vh);
             const ImVec2 p0{origin.x + (size.x - vw * scale) / 2, origin.y + (size.y - vh * scale) / 2};
-            ImGui::GetWindowDrawList()->AddImage(ToImTexture(video_->VideoTexture()), p0,
+            ImGui::GetWindowDrawList()->AddImage(ToImTexture(video->VideoTexture()), p0,
                                                  {p0.x + vw * scale, p0.y + vh * scale});
         }
-        auto* scroll = object.GetComponent<ScrollRect>();
+        const auto* scroll = object.GetComponent<ScrollRect>();
         if (scroll != nullptr) {
-            // The app moved its scroll view (1 is the top): follow it.
-            const auto seen = scrollSeen_.find(scroll);
-            if (seen == scrollSeen_.end() || std::fabs(seen->second - scroll->verticalNormalizedPosition) > 1e-4f) {
-                ImGui::SetScrollY((1 - scroll->verticalNormalizedPosition) * ImGui::GetScrollMaxY());
+            // The app moved its scroll view (1 is the top): follow it. Its own echo of the user's scroll is no move.
+            Scroll& seen = scrolls_[scroll];
+            const float position = scroll->verticalNormalizedPosition;
+            if (std::fabs(position - seen.app) > 1e-4f && std::fabs(position - seen.posted) > 1e-4f) {
+                ImGui::SetScrollY((1 - position) * ImGui::GetScrollMaxY());
+            }
+            seen.app = position;
+        }
+        if (Layout::Of(object) == LayoutRole::TitledPage) Frame::DrawTitle(page->title, fonts_.title);
+        GameObject* hero = nullptr;
+        for (GameObject* child : object.children()) {
+            if (child->activeSelf() && Layout::Of(*child) == LayoutRole::HeroPicture) {
+                hero = child;
+                break;
             }
         }
-        if (GameObject* hero = video ? nullptr : HeroPicture(object)) {
-            // A screen led by its picture (a film's details): the picture, its texts beside it, and what
-            // holds tiles below both.
+        if (hero != nullptr && !isVideo) {
+            // A screen led by its picture (a film's details): the picture, its texts beside it, and its
+            // sections below both.
             frame.pictureShare = 0.45f;
             ImGui::BeginGroup();
-            frame.DrawObject(*hero);
+            frame.DrawPicture(*hero);
             ImGui::EndGroup();
             frame.pictureShare = 1;
             ImGui::SameLine(0, 32);
             ImGui::BeginGroup();
-            frame.DrawChildren(object,
-                               [hero](const GameObject& child) { return &child != hero && !HoldsTiles(child); });
+            frame.DrawChildren(object, [hero](const GameObject& child) {
+                return &child != hero && Layout::Of(child) != LayoutRole::Section;
+            });
             ImGui::EndGroup();
             ImGui::Dummy({0, 8});
-            frame.DrawChildren(object, [](const GameObject& child) { return HoldsTiles(child); });
+            frame.DrawChildren(object,
+                               [](const GameObject& child) { return Layout::Of(child) == LayoutRole::Section; });
         } else {
             frame.DrawChildren(object);
         }
@@ -714,8 +860,12 @@ void SceneRenderer::Draw() {
         if (scroll != nullptr) {
             const float max = ImGui::GetScrollMaxY();
             const float position = max > 0 ? 1 - ImGui::GetScrollY() / max : 1;
-            scroll->verticalNormalizedPosition = position;
-            scrollSeen_[scroll] = position;
+            Scroll& seen = scrolls_[scroll];
+            if (std::fabs(position - seen.app) > 1e-4f && std::fabs(position - seen.posted) > 1e-4f) {
+                auto* target = const_cast<ScrollRect*>(scroll);
+                frame.Act(object, [target, position] { target->verticalNormalizedPosition = position; });
+                seen.posted = position;
+            }
         }
         // A click on the screen itself, on none of its widgets, is a touch of its touch areas.
         if (ImGui::IsWindowHovered() && !ImGui::IsAnyItemHovered() && !ImGui::IsAnyItemActive()) {
@@ -731,7 +881,7 @@ void SceneRenderer::Draw() {
             }
         }
         ImGui::End();
-        if (video) ImGui::PopStyleColor();
+        if (isVideo) ImGui::PopStyleColor();
         ImGui::PopStyleVar(2);
     }
 
@@ -804,10 +954,7 @@ void SceneRenderer::Draw() {
         ImGui::PopStyleColor();
     }
 
-    // What the user did, now that nothing is being drawn from the tree it may change.
-    auto actions = std::move(actions_);
-    actions_.clear();
-    for (auto& action : actions) action();
+    ReportShownPictures();
 }
 
 }  // namespace Platform

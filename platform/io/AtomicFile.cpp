@@ -14,7 +14,7 @@ namespace {
 }
 }  // namespace
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, bool toDisk) {
     auto temporary = path;
     temporary += ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -31,7 +31,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         }
         written += static_cast<std::size_t>(n);
     }
-    const int syncError = ::fsync(fd) != 0 ? errno : 0;
+    const int syncError = toDisk && ::fsync(fd) != 0 ? errno : 0;
     const int closeError = ::close(fd) != 0 ? errno : 0;
     if (syncError != 0 || closeError != 0) {
         ::unlink(temporary.c_str());

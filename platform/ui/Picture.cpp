@@ -11,7 +11,24 @@ std::shared_ptr<PictureCache>& CacheSlot() {
     static std::shared_ptr<PictureCache> cache;
     return cache;
 }
+bool gShowingReported = false;
 }  // namespace
+
+void Picture::SetShowingReported(bool reported) { gShowingReported = reported; }
+
+bool Picture::ShowingReported() { return gShowingReported; }
+
+void Picture::SetShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (!loadsWhenShown || !ShowingReported()) return;
+    if (shown) {
+        Load();
+    } else {
+        ++generation_;  // an answer still on its way is not shown
+        Release();
+    }
+}
 
 void Picture::SetCache(std::shared_ptr<PictureCache> cache) { CacheSlot() = std::move(cache); }
 
@@ -35,7 +52,7 @@ void Picture::Load() {
     Release();
     error_ = nullptr;
     const auto& cache = Cache();
-    if (path_.empty() || !cache) return;
+    if (path_.empty() || !cache || Waits()) return;
     askedCache_ = cache;
     askedPath_ = path_;
     askedCompression_ = compression;

@@ -22,6 +22,17 @@ public:
     // Asked for by the next load (a path change or Refresh).
     TextureCompression compression = TextureCompression::None;
 
+    // A picture of a list (a tile) asks the cache only while it is near the screen, when a front end reports
+    // which pictures are (SetShowingReported); without one (headless) it loads at once.
+    bool loadsWhenShown = false;
+    // A front end reports from now on which pictures are near the screen.
+    static void SetShowingReported(bool reported);
+    static bool ShowingReported();
+    // The front end: this picture came near the screen (it asks for its path) or went far from it (it frees
+    // its picture, which the cache may then evict; the path stays).
+    void SetShown(bool shown);
+    bool IsShown() const noexcept { return shown_; }
+
     const std::string& path() const noexcept { return path_; }
     // Loads `value` when it differs from the current path: the old picture is freed first.
     void SetPath(std::string value);
@@ -40,6 +51,7 @@ protected:
 
 private:
     void Load();
+    bool Waits() const { return loadsWhenShown && !shown_ && ShowingReported(); }
     void Release();
     void Show(std::shared_ptr<Sprite> sprite);
 
@@ -54,6 +66,7 @@ private:
     TextureCompression askedCompression_ = TextureCompression::None;
     // Answers to an earlier load carry an older number and are dropped.
     std::uint64_t generation_ = 0;
+    bool shown_ = false;
 };
 
 }  // namespace Platform

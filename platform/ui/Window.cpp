@@ -2,6 +2,8 @@
 
 #include "platform/ui/Navigator.h"
 
+#include <algorithm>
+
 namespace Platform {
 
 const char* ToString(WindowStatus status) {
@@ -40,7 +42,25 @@ void Window::Close() {
 
 namespace Platform {
 
+namespace {
+std::vector<Window*>& Registry() {
+    static std::vector<Window*> windows;
+    return windows;
+}
+}  // namespace
+
+std::vector<Window*> Window::Of(const Scene& scene) {
+    std::vector<Window*> windows;
+    for (Window* window : Registry()) {
+        if (&window->scene() == &scene) windows.push_back(window);
+    }
+    return windows;
+}
+
+void Window::Awake() { Registry().push_back(this); }
+
 void Window::OnDestroy() {
+    std::erase(Registry(), this);
     if (auto* navigator = scene().FindObjectOfType<Navigator>()) navigator->WindowDestroyed(*this);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/Scene.h"
 #include "platform/tasks/Event.h"
@@ -33,7 +34,12 @@ public:
     Event<Window&> onOpeningFinished;
     Event<Window&> onClosingStarted;
 
+    // The windows of `scene`, in the order they were made: what a front end draws, found without a walk
+    // through every object of the scene.
+    static std::vector<Window*> Of(const Scene& scene);
+
 protected:
+    void Awake() override;
     void OnDestroy() override;
 
 private:

@@ -195,6 +195,38 @@ TEST_F(WindowTest, TitlesInOtherScriptsAreDrawnWithTheirOwnGlyphs) {
     EXPECT_NE(cjk, caption("\u25A1\u25A1\u25A1"));
 }
 
+// The first line of light text under the tab bar: how many rows it spans (a screen's title is large).
+int TitleLineHeight(const Frame& frame) {
+    auto light = [&](int y) {
+        for (int x = static_cast<int>(Platform::PagePadding); x < frame.image.width / 2; ++x) {
+            const auto* p = frame.At(x, y);
+            if (p[0] > 180 && p[1] > 180 && p[2] > 180) return true;
+        }
+        return false;
+    };
+    int y = static_cast<int>(Platform::TabBarHeight) + 4;
+    const int bottom = y + 80;
+    while (y < bottom && !light(y)) ++y;
+    int height = 0;
+    while (y + height < bottom && light(y + height)) ++height;
+    return height;
+}
+
+TEST_F(WindowTest, TheGenreAndMyListScreensShowTheirTitles) {
+    environment_.Set("SDL_VIDEODRIVER", "offscreen");
+    const auto genre = folder_ / "genre.png";
+    const auto list = folder_ / "list.png";
+    const auto run = RunScript("wait-ready\ntap GenresTab\nframes 10\ntap drama\nframes 20\nscreenshot " +
+                               genre.string() + "\ntap MyListTab\nframes 20\nscreenshot " + list.string() + "\n");
+    ASSERT_EQ(run.exitCode, 0) << (run.err.empty() ? "" : run.err.back());
+    for (const auto& png : {genre, list}) {
+        SCOPED_TRACE(png.filename().string());
+        const std::string bytes = ReadFile(png);
+        const Frame frame{Platform::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})};
+        EXPECT_GE(TitleLineHeight(frame), 18) << "no title in the title font at the top of the screen";
+    }
+}
+
 TEST_F(WindowTest, AFilmPlaysInThePlaybackWindow) {
     const std::string make =
         std::string(FLICKVANE_SOURCE_DIR) + "/scripts/make-test-stream " + (folder_ / "stream").string();

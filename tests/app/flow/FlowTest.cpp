@@ -13,7 +13,6 @@
 
 #include "app/catalogue/InternetConectivity.h"
 #include "app/flow/AppScene.h"
-#include "app/flow/AppState.h"
 #include "app/flow/SceneBehaviours.h"
 #include "app/playback/PlaybackPage.h"
 #include "app/screens/Page.h"
@@ -76,7 +75,7 @@ struct StartedApp {
 
 TEST(Flow, TileTapsOpenTheDetailsAndGrowItsHistory) {
     StartedApp s;
-    EXPECT_EQ(AppState::DefaultWindow, s.app->home->window());
+    EXPECT_EQ(s.app->DefaultWindow(), s.app->home->window());
     MovieTile& tile = s.FirstHomeTile();
     tile.gameObject().GetComponent<Button>()->Click();
     MovieDetailsPage& details = *s.app->movieDetails;
@@ -87,12 +86,12 @@ TEST(Flow, TileTapsOpenTheDetailsAndGrowItsHistory) {
     EXPECT_EQ(Analytics::Events().back().id, "see_movie_details:" + *tile.state().ID);
     ASSERT_EQ(details.history.size(), 1u);
 
-    AppState::DefaultWindow = details.window();
+    s.app->SetDefaultWindow(details.window());
     auto related = ListView<MovieTileState>::For(*details.widgets.moreLikeThisContainer).Items();
     ASSERT_FALSE(related.empty());
     related[0]->gameObject().GetComponent<Button>()->Click();
     EXPECT_EQ(details.history.size(), 2u);
-    EXPECT_EQ(AppState::DefaultWindow, s.app->home->window()) << "a tile tap makes home the return window again";
+    EXPECT_EQ(s.app->DefaultWindow(), s.app->home->window()) << "a tile tap makes home the return window again";
 }
 
 TEST(Flow, TheRoadOfOneRequest) {
@@ -167,11 +166,11 @@ TEST(Flow, PlaybackHidesTheTabBarAndReturnsToTheDetails) {
     s.app->movieDetails->PlayPreview();
     EXPECT_TRUE(s.app->playback->window()->IsOpen());
     EXPECT_FALSE(s.app->tabbar->IsOpen());
-    EXPECT_EQ(AppState::DefaultWindow, s.app->movieDetails->window());
+    EXPECT_EQ(s.app->DefaultWindow(), s.app->movieDetails->window());
     s.app->playback->window()->Close();
     EXPECT_TRUE(s.app->tabbar->IsOpen());
     s.app->movieDetails->PlayMovie();
-    EXPECT_EQ(AppState::DefaultWindow, s.app->movieDetails->window());
+    EXPECT_EQ(s.app->DefaultWindow(), s.app->movieDetails->window());
 }
 
 TEST(Flow, AskToQuitIsConsumedAndOtherEventsPassOn) {

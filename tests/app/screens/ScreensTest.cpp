@@ -334,3 +334,50 @@ TEST(Screens, TitleSearchScreen) {
     search.widgets.inputField->SubmitText("zzz");
     EXPECT_TRUE(search.widgets.emptyNotice->activeSelf());
 }
+
+// A search or genre of thousands of movies makes tiles only for the first of them: the rest wait, in order,
+// until the window asks for them as it scrolls.
+TEST(Screens, LargeResultsMakeTilesForTheFirstMoviesAndTheRestOnRequest) {
+    Screens s;
+    auto& search = SearchPage2::Create(s.scene, nullptr);
+    std::vector<MovieSpec> movies;
+    for (int i = 0; i < 200; ++i)
+        movies.push_back({"m" + std::to_string(i), "Film " + std::to_string(i), {"drama"}, {}});
+    s.Load(movies);
+    search.widgets.inputField->SubmitText("drama");
+    EXPECT_EQ(search.widgets.resultCountText->text, "200 results found.");
+    auto& tiles = ListView<MovieTileState>::For(*search.widgets.mainResultsContainer);
+    EXPECT_EQ(tiles.Items().size(), GridTilesAtFirst);
+    EXPECT_EQ(tiles.WaitingCount(), 200 - GridTilesAtFirst);
+    tiles.ShowMore(5);
+    const auto texts = TileTexts<MovieTile>(*search.widgets.mainResultsContainer);
+    ASSERT_EQ(texts.size(), GridTilesAtFirst + 5);
+    EXPECT_EQ(texts.back(), "Film " + std::to_string(GridTilesAtFirst + 4));
+
+    s.genreMovies.ShowMoviesByGenre("drama");
+    EXPECT_EQ(ListView<MovieTileState>::For(*s.genreMovies.container).Items().size(), GridTilesAtFirst);
+    search.widgets.inputField->SubmitText("film 7");
+    EXPECT_EQ(tiles.WaitingCount() + tiles.Items().size(),
+              static_cast<std::size_t>(search.state().MainResults().size()))
+        << "a new search replaces the waiting movies too";
+}
+
+// Every screen finds catalogue movies and persons by id through one index: the first of an id, ordinal.
+TEST(Screens, TheCatalogueIndexFindsTheFirstMovieAndPersonOfAnId) {
+    Screens s;
+    s.Load({{"a", "First A", {}, {}},
+            {"b", "Bee", {}, {}},
+            {"a", "Second A", {}, {}},
+            {.id = "x", .title = "Hidden", .genres = {}, .cast = {}, .status = "Draft"}},
+           {MakePerson("p", "Pat"), MakePerson("q", "Quinn"), MakePerson("p", "Other Pat")});
+    const ContentService& catalogue = *s.services.catalogue;
+    ASSERT_NE(catalogue.FindMovie("a"), nullptr);
+    EXPECT_EQ(catalogue.FindMovie("a")->data->title->iv, "First A");
+    EXPECT_EQ(catalogue.FindMovie("x"), nullptr) << "an unpublished movie is not in the catalogue";
+    EXPECT_EQ(catalogue.FindMovie("A"), nullptr);
+    ASSERT_NE(catalogue.FindPerson("p"), nullptr);
+    EXPECT_EQ(catalogue.FindPerson("p")->data->name->iv, "Pat");
+    s.services.catalogue->Persons = {MakePerson("r", "Ray")};
+    EXPECT_EQ(catalogue.FindPerson("p"), nullptr) << "the index follows a new list of persons";
+    ASSERT_NE(catalogue.FindPerson("r"), nullptr);
+}

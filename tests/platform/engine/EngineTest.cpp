@@ -59,6 +59,35 @@ TEST_F(EngineTest, BehavioursAwakeOnAddStartBeforeFirstUpdateAndJoinNextFrame) {
                                                "b.Update"}));
 }
 
+// A scene of thousands of widgets costs per frame only what its behaviours do each frame: behaviours without
+// their own Start, Update or GUI pass leave those steps, and the ones left keep the order of their objects.
+TEST_F(EngineTest, IdleBehavioursLeaveTheFrameStepsAndTheRestKeepTheirOrder) {
+    class Idle : public Behaviour {};
+    Scene& scene = host.scene();
+    GameObject& late = scene.CreateObject("late");
+    for (int i = 0; i < 2000; ++i) scene.CreateObject("widget").AddComponent<Idle>();
+    scene.CreateObject("b").AddComponent<Traced>("b");
+    late.AddComponent<Traced>("a");  // added last, to an object made first: it still updates first
+    GameObject& hidden = scene.CreateObject("hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<Traced>("h");
+    host.RunFrames(2);
+    trace.clear();
+    host.RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update"}));
+    EXPECT_EQ(scene.StepSize(0), 1u) << "only the inactive object's behaviour still waits for its start";
+    EXPECT_EQ(scene.StepSize(1), 3u) << "a, b and the inactive h";
+    EXPECT_EQ(scene.StepSize(2), 1u) << "h has not run its GUI pass yet";
+
+    hidden.SetActive(true);
+    host.RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "b.Update", "h.Start", "a.Update", "b.Update", "h.Update"}));
+    scene.Destroy(late);
+    trace.clear();
+    host.RunFrames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"b.Update", "h.Update"}));
+}
+
 TEST_F(EngineTest, InactiveObjectsAreNotUpdatedOrFoundAndDestroyWaitsForTheStep) {
     auto& object = host.scene().CreateObject("x");
     auto& traced = object.AddComponent<Traced>("x");

@@ -151,6 +151,38 @@ TEST_F(PictureTest, WithoutACacheNothingLoadsUntilARefreshAfterInstalling) {
     EXPECT_EQ(picture.sprite(), cache->answer);
 }
 
+// A list's picture, while a front end reports what is near the screen, is held only while it is near: the cache
+// can then evict what scrolled away. Without such reports (headless) it loads at once, as any picture.
+TEST_F(PictureTest, AListPictureIsAskedForOnlyWhileItIsNearTheScreen) {
+    picture.loadsWhenShown = true;
+    picture.SetPath("a");
+    EXPECT_EQ(cache->calls, (std::vector<Call>{{"Get", "a", None, &picture}})) << "headless: at once";
+    picture.SetPath("");
+    cache->calls.clear();
+    cache->pending.clear();
+
+    Picture::SetShowingReported(true);
+    picture.SetPath("b");
+    picture.Refresh();
+    EXPECT_TRUE(cache->calls.empty()) << "not near the screen yet";
+    picture.SetShown(true);
+    ASSERT_EQ(cache->pending.size(), 1u);
+    picture.SetShown(false);  // scrolled away before its picture came
+    cache->pending[0].onSuccess(MakeSprite());
+    EXPECT_EQ(picture.sprite(), nullptr) << "a late answer is not shown";
+    cache->answer = MakeSprite();
+    picture.SetShown(true);
+    EXPECT_EQ(picture.sprite(), cache->answer);
+    picture.SetShown(false);
+    EXPECT_EQ(picture.sprite(), nullptr);
+    EXPECT_EQ(picture.path(), "b") << "the path stays for the next time it is near";
+    EXPECT_EQ(cache->calls, (std::vector<Call>{{"Get", "b", None, &picture},
+                                               {"Free", "b", None, &picture},
+                                               {"Get", "b", None, &picture},
+                                               {"Free", "b", None, &picture}}));
+    Picture::SetShowingReported(false);
+}
+
 TEST(TextureCompressionNames, AreTheEnumeratorNames) {
     EXPECT_EQ(ToString(TextureCompression::None), "None");
     EXPECT_EQ(ToString(TextureCompression::HighQuality), "HighQuality");

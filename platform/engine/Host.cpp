@@ -1,4 +1,4 @@
-#include "platform/engine/HeadlessHost.h"
+#include "platform/engine/Host.h"
 
 #include <chrono>
 #include <thread>
@@ -10,9 +10,7 @@
 
 namespace Platform {
 
-HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
-
-HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
+Host::Host(Options options) : options_(std::move(options)) {
     DeviceState device;
     device.persistentDataPath = options_.persistentDataPath;
     device.dataPath = options_.dataPath;
@@ -38,7 +36,10 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     loop_ = std::make_unique<FrameLoop>(*scene_, std::move(clock));
 }
 
-HeadlessHost::~HeadlessHost() {
+Host::~Host() { TearDown(); }
+
+void Host::TearDown() {
+    if (!loop_) return;
     // Pending operations are reclaimed while the scene still stands, so that routines unwind against live
     // objects; then once more for what the scene's destruction started.
     loop_->dispatcher().Shutdown();
@@ -46,14 +47,13 @@ HeadlessHost::~HeadlessHost() {
     loop_->dispatcher().Shutdown();
     loop_.reset();
     if (unsubscribeAnalytics_) unsubscribeAnalytics_();
+    unsubscribeAnalytics_ = nullptr;
 }
 
-void HeadlessHost::RunOneFrame() {
+void Host::RunOneFrame() {
     if (options_.realTime) WaitForFrameStart();
     lastFrameStart_ = std::chrono::steady_clock::now();
-    if (options_.beforeFrame) options_.beforeFrame();
-    loop_->RunFrame();
-    if (options_.afterFrame) options_.afterFrame();
+    RunLoopFrame();
     if (!options_.realTime) {
         if (options_.pacingSeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(options_.pacingSeconds));
@@ -66,7 +66,7 @@ void HeadlessHost::RunOneFrame() {
 // that whoever runs frames sees a frame's outcome (the home screen open) as soon as it has run. Work posted to
 // the main thread (a finished download, a decoded picture) starts the frame early, so that what waits on it
 // does not wait out the period; frames stay at least an eighth of a period apart.
-void HeadlessHost::WaitForFrameStart() {
+void Host::WaitForFrameStart() {
     if (!lastFrameStart_) return;
     const int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
     const auto period =
@@ -75,11 +75,11 @@ void HeadlessHost::WaitForFrameStart() {
         std::this_thread::sleep_until(*lastFrameStart_ + period / 8);
 }
 
-void HeadlessHost::RunFrames(int count) {
+void Host::RunFrames(int count) {
     for (int i = 0; i < count && !QuitRequested(); ++i) RunOneFrame();
 }
 
-bool HeadlessHost::RunUntil(const std::function<bool()>& done, int maxFrames) {
+bool Host::RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
         if (QuitRequested()) return done();
         RunOneFrame();
