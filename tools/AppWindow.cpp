@@ -153,6 +153,6 @@ std::string AppWindow::FrameTimeReport() const {
         host_->renderer().TextureCount(), PeakMegabytes());
 }
 
-void AppWindow::AddGlyphs(std::string_view text, GlyphUse use) { window_->AddGlyphs(text, use); }
+void AppWindow::AddGlyphs(std::string_view text, GlyphUse use) { host_->window().AddGlyphs(text, use); }
 
 }  // namespace FlickvaneTools
