@@ -46,8 +46,8 @@ public:
         std::printf("  %-40s %9s %9s %10s %10s\n", "us per request / switches per request", "fastest", "median",
                     "sw fastest", "sw median");
         for (const Path& path : paths_) {
-            std::printf("  %-40s %9.1f %9.1f %10.2f %10.2f\n", path.name.c_str(), Min(path.micros),
-                        Median(path.micros), Min(path.switches), Median(path.switches));
+            std::printf("  %-40s %9.1f %9.1f %10.2f %10.2f\n", path.name.c_str(), Min(path.micros), Median(path.micros),
+                        Min(path.switches), Median(path.switches));
         }
     }
 

@@ -8,7 +8,9 @@
 // its ratio to its raw anchor. Then a long body (2 GB by default) read through the stream, with the process's
 // peak resident size.
 //
-//   http_client [--requests N] [--page-bytes N] [--stream-mb MB]
+// With --cheap-server, the requests go to a server that costs next to nothing instead of the test server.
+//
+//   http_client [--requests N] [--page-bytes N] [--stream-mb MB] [--cheap-server]
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -21,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +162,70 @@ void InFlight(const std::string& url, std::size_t bytes, int requests) {
     Platform::SyncWait(Lanes(url, bytes, requests));
 }
 
+// Answers every request on every connection with the same reply at once, one thread a connection: a server that
+// costs next to nothing, so that the client's own cost per request shows. Stops when destroyed.
+class CheapPeer {
+public:
+    explicit CheapPeer(const std::string& body)
+        : reply_("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                 "\r\n\r\n" + body) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            Fail("cheap peer");
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    ~CheapPeer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        {
+            std::lock_guard lock(mutex_);
+            for (const int connection : connections_) ::shutdown(connection, SHUT_RDWR);
+        }
+        for (auto& thread : threads_) thread.join();
+        for (const int connection : connections_) ::close(connection);
+        ::close(listener_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/page"; }
+
+private:
+    void Accept() {
+        for (int connection; (connection = ::accept(listener_, nullptr, nullptr)) >= 0;) {
+            std::lock_guard lock(mutex_);
+            connections_.push_back(connection);
+            threads_.emplace_back([this, connection] { Answer(connection); });
+        }
+    }
+    void Answer(int connection) {
+        std::string pending;
+        char in[4096];
+        for (;;) {
+            const ssize_t got = ::read(connection, in, sizeof in);
+            if (got <= 0) return;
+            pending.append(in, static_cast<std::size_t>(got));
+            for (std::size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;) {  // requests carry no body
+                pending.erase(0, end + 4);
+                if (::send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL) !=
+                    static_cast<ssize_t>(reply_.size()))
+                    return;
+            }
+        }
+    }
+
+    const std::string reply_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<int> connections_;
+    std::vector<std::thread> threads_;
+};
+
 // Answers one GET with `length` bytes of body, written as fast as the reader takes them.
 class LongBodyPeer {
 public:
@@ -236,17 +304,27 @@ int main(int argc, char** argv) {
     int requests = 6000;
     unsigned long long streamMegabytes = 2048;
     std::size_t pageBytes = 57'000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--requests") == 0) requests = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--page-bytes") == 0) pageBytes = std::strtoull(argv[i + 1], nullptr, 10);
-        if (std::strcmp(argv[i], "--stream-mb") == 0) streamMegabytes = std::strtoull(argv[i + 1], nullptr, 10);
+    bool cheapServer = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--cheap-server") == 0) {
+            cheapServer = true;
+        } else if (valued && std::strcmp(argv[i], "--requests") == 0) {
+            requests = std::atoi(argv[++i]);
+        } else if (valued && std::strcmp(argv[i], "--page-bytes") == 0) {
+            pageBytes = std::strtoull(argv[++i], nullptr, 10);
+        } else if (valued && std::strcmp(argv[i], "--stream-mb") == 0) {
+            streamMegabytes = std::strtoull(argv[++i], nullptr, 10);
+        }
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     const std::string page = Page(pageBytes);
     {
         LoopbackServer server(std::chrono::seconds(600));
         server.Route("GET", "/page", LoopbackServer::Reply{.body = page, .contentType = "application/json"});
-        const std::string url = server.Url("/page");
+        std::optional<CheapPeer> cheap;
+        if (cheapServer) cheap.emplace(page);
+        const std::string url = cheap ? cheap->Url() : server.Url("/page");
         // Warm every path: connections, threads, allocator.
         RawEasyLoop(url, page.size(), 100);
         Buffered(url, page.size(), 100);
@@ -269,8 +347,8 @@ int main(int argc, char** argv) {
             figures.Run(rawMulti, perRound, [&] { RawMultiLoop(url, page.size(), perRound); });
             figures.Run(inFlight, perRound, [&] { InFlight(url, page.size(), perRound); });
         }
-        std::printf("%d rounds of %d requests for one %.1f kB page, loopback\n", kRounds, perRound,
-                    page.size() / 1e3);
+        std::printf("%d rounds of %d requests for one %.1f kB page, loopback, %s\n", kRounds, perRound,
+                    page.size() / 1e3, cheap ? "a server that costs next to nothing" : "the test server");
         figures.PrintPaths();
         figures.PrintRatio(buffered, raw, 1.10);
         figures.PrintRatio(atHeaders, raw, 1.15);

@@ -69,7 +69,7 @@ using namespace Zavuzod::Morlo;
 using JsonTree = Platform::Contracts::Json;
 
 constexpr int Requests = 1000;  // per round
-constexpr int Rounds = 11;  // interleaved, so that load elsewhere hits every path alike
+constexpr int Rounds = 11;      // interleaved, so that load elsewhere hits every path alike
 
 std::string Reply(int items) {
     JsonTree list = JsonTree::array();

@@ -268,9 +268,7 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
     }
 
     // Under `mutex`, by the driver or while nobody drives: whether anything is left to move on.
-    bool HasWorkLocked() const {
-        return !toAdd.empty() || !toCancel.empty() || !toResume.empty() || !active.empty();
-    }
+    bool HasWorkLocked() const { return !toAdd.empty() || !toCancel.empty() || !toResume.empty() || !active.empty(); }
 
     // Under `mutex`, after queueing work: sees that somebody moves it on. A driver is woken from its poll. With
     // none, the work waits for the calling thread when it is about to wait in SyncWait, where it drives it

@@ -30,7 +30,7 @@ struct Executor::State {
     int pumping = 0;                  // SyncWaits running on the thread; changed only by the thread itself
     FrameDispatcher* loop = nullptr;  // the frame loop whose main thread this is, last seen
     bool drainPosted = false;
-    bool sleeping = false;  // the pumping thread waits on `changed` (else no wake-up is needed)
+    bool sleeping = false;                  // the pumping thread waits on `changed` (else no wake-up is needed)
     Detail::WaitDriver* driving = nullptr;  // the pumping thread waits in this driver instead
     std::atomic<bool> interrupt{false};     // set with every post to a pumping thread: ends its driving
     Executor self{this};

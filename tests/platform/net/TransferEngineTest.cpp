@@ -90,7 +90,7 @@ Task<> ReportHowItEnds(HttpRequest request) {
 // Waits for a value posted from another thread while its own request to a silent peer is in flight, then ends
 // the request; returns the value once the request has ended canceled.
 Task<int> AwaitAnotherThreadDuringARequest(std::shared_ptr<Detail::PostedCompletion<int>> other,
-                                          Task<HttpResponse> request, std::stop_source stop) {
+                                           Task<HttpResponse> request, std::stop_source stop) {
     const int value = co_await other->Wait();
     stop.request_stop();
     try {
