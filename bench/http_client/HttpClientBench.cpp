@@ -162,6 +162,20 @@ void InFlight(const std::string& url, std::size_t bytes, int requests) {
     Platform::SyncWait(Lanes(url, bytes, requests));
 }
 
+// A socket listening on an ephemeral loopback port, which goes into `port`.
+int ListenOnLoopback(int backlog, int& port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, backlog) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        Fail("loopback listener");
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 // Answers every request on every connection with the same reply at once, one thread a connection: a server that
 // costs next to nothing, so that the client's own cost per request shows. Stops when destroyed.
 class CheapPeer {
@@ -169,15 +183,7 @@ public:
     explicit CheapPeer(const std::string& body)
         : reply_("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
                  "\r\n\r\n" + body) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            Fail("cheap peer");
-        port_ = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(64, port_);
         acceptor_ = std::thread([this] { Accept(); });
     }
     ~CheapPeer() {
@@ -230,15 +236,7 @@ private:
 class LongBodyPeer {
 public:
     explicit LongBodyPeer(unsigned long long length) : length_(length) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            Fail("long body peer");
-        port_ = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(1, port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~LongBodyPeer() {
