@@ -1,8 +1,8 @@
 // Figures for the benchmarks that set a path beside its anchor (the same work done by plain libcurl): each path
 // runs in rounds interleaved with the others, so that a change of machine load hits all of them alike, and is
-// reported by its fastest round and its median round, in microseconds and context switches per request (of the
-// whole process, servers included). A ratio is given for the fastest rounds and as the median of the ratios of
-// rounds run side by side.
+// reported by its fastest and its median round, in microseconds, context switches and CPU time per request (of
+// the whole process, servers included). A ratio is given for the fastest rounds and as the median of the ratios
+// of rounds run side by side.
 #pragma once
 
 #include <sys/resource.h>
@@ -22,32 +22,34 @@ public:
         std::string name;
         std::vector<double> micros;    // per request, one entry a round
         std::vector<double> switches;  // context switches of the whole process per request, one entry a round
+        std::vector<double> cpu;       // CPU microseconds of the whole process per request, one entry a round
     };
 
     // Adds a path; returns its index for Run.
     int Add(std::string name) {
-        paths_.push_back({std::move(name), {}, {}});
+        paths_.push_back({std::move(name), {}, {}, {}});
         return static_cast<int>(paths_.size() - 1);
     }
 
     // Runs one round of path `index`: `work` does `requests` requests.
     template <class Work>
     void Run(int index, int requests, Work&& work) {
-        const long before = Switches();
+        const Usage before = Now();
         const auto start = std::chrono::steady_clock::now();
         std::forward<Work>(work)();
         const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-        const long after = Switches();
+        const Usage after = Now();
         paths_[index].micros.push_back(elapsed.count() / requests);
-        paths_[index].switches.push_back(static_cast<double>(after - before) / requests);
+        paths_[index].switches.push_back(static_cast<double>(after.switches - before.switches) / requests);
+        paths_[index].cpu.push_back((after.cpuMicros - before.cpuMicros) / requests);
     }
 
     void PrintPaths() const {
-        std::printf("  %-40s %9s %9s %10s %10s\n", "us per request / switches per request", "fastest", "median",
-                    "sw fastest", "sw median");
+        std::printf("  %-40s %9s %9s %10s %10s %11s\n", "per request: us, switches, CPU us", "fastest", "median",
+                    "sw fastest", "sw median", "CPU median");
         for (const Path& path : paths_) {
-            std::printf("  %-40s %9.1f %9.1f %10.2f %10.2f\n", path.name.c_str(), Min(path.micros), Median(path.micros),
-                        Min(path.switches), Median(path.switches));
+            std::printf("  %-40s %9.1f %9.1f %10.2f %10.2f %11.1f\n", path.name.c_str(), Min(path.micros),
+                        Median(path.micros), Min(path.switches), Median(path.switches), Median(path.cpu));
         }
     }
 
@@ -82,10 +84,15 @@ public:
     }
 
 private:
-    static long Switches() {
+    struct Usage {
+        long switches;
+        double cpuMicros;
+    };
+    static Usage Now() {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_nvcsw + usage.ru_nivcsw;
+        const auto micros = [](const timeval& t) { return t.tv_sec * 1e6 + static_cast<double>(t.tv_usec); };
+        return {usage.ru_nvcsw + usage.ru_nivcsw, micros(usage.ru_utime) + micros(usage.ru_stime)};
     }
 
     std::vector<Path> paths_;
