@@ -337,10 +337,11 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
                 if (driver != Driver::None) continue;  // a waiting thread drives; it hands over when it stops
                 if (!stopping) {
                     if (!HasWorkLocked()) continue;
-                    if (!asked && Clock::now() < promisedAt + kDriverGrace) {  // the promise was renewed
+                    // Only the timer, and the promise was renewed since it was set: wait for the new one's end.
+                    if (const auto due = promisedAt + kDriverGrace; !asked && Clock::now() < due) {
                         timerArmed = true;
                         lock.unlock();
-                        ArmTimer(promisedAt + kDriverGrace);
+                        ArmTimer(due);
                         continue;
                     }
                 }
