@@ -1,8 +1,9 @@
 // The content client's cost per sequential request against one loopback server and the same bytes: a plain
 // libcurl easy-handle loop over one reused connection, the same loop plus the same page decode, the shared
 // HttpClient alone (whole body, and at the headers with the body drained from its stream), and
-// QueryMovieContentAsync. Prints microseconds per request of each and the ratios, transport
-// and decode apart; then the decode throughput of a 1,000-item MovieContentResultDto page.
+// QueryMovieContentAsync. Prints microseconds and context switches per request of each (fastest and median of
+// interleaved rounds) and the ratios to the raw anchors; then the decode throughput of a 1,000-item
+// MovieContentResultDto page.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/SideBySide.h"
 #include "cms/content/FlickvaneZavuzodClient.h"
 #include "platform/json/FastRead.h"
 #include "platform/tasks/SyncWait.h"
@@ -170,31 +172,25 @@ int main(int argc, char** argv) {
         client.SetBaseUrl(server.Url("/"));
         (void)Platform::SyncWait(client.QueryMovieContentAsync({}, 50.0, {}, {}, {}, {}, {}));  // warm connection
         const std::string url = server.Url("/api/content/flickvane/movie/?%24top=50");
-        std::vector<double> raws, rawDecodes, transfers, streams, clients;
+        Bench::SideBySide figures;
+        const int raw = figures.Add("raw libcurl easy loop");
+        const int rawDecode = figures.Add("raw loop + the same decode");
+        const int transfer = figures.Add("shared HttpClient alone");
+        const int streamed = figures.Add("HttpClient at the headers + stream");
+        const int ours = figures.Add("QueryMovieContentAsync");
         for (int round = 0; round < Rounds; ++round) {
-            raws.push_back(RawCurlSeconds(url, page.size(), false, PerRound) * 1e6 / PerRound);
-            rawDecodes.push_back(RawCurlSeconds(url, page.size(), true, PerRound) * 1e6 / PerRound);
-            transfers.push_back(HttpClientSeconds(url, page.size(), PerRound) * 1e6 / PerRound);
-            streams.push_back(StreamedSeconds(url, page.size(), PerRound) * 1e6 / PerRound);
-            clients.push_back(ClientSeconds(client, PerRound) * 1e6 / PerRound);
+            figures.Run(raw, PerRound, [&] { RawCurlSeconds(url, page.size(), false, PerRound); });
+            figures.Run(rawDecode, PerRound, [&] { RawCurlSeconds(url, page.size(), true, PerRound); });
+            figures.Run(transfer, PerRound, [&] { HttpClientSeconds(url, page.size(), PerRound); });
+            figures.Run(streamed, PerRound, [&] { StreamedSeconds(url, page.size(), PerRound); });
+            figures.Run(ours, PerRound, [&] { ClientSeconds(client, PerRound); });
         }
-        const auto fastest = [](const std::vector<double>& values) {
-            return *std::min_element(values.begin(), values.end());
-        };
-        const double raw = fastest(raws), rawDecode = fastest(rawDecodes), transfer = fastest(transfers),
-                     streamed = fastest(streams), ours = fastest(clients);
-        std::printf("%d sequential requests for one 50-item page (%.1f kB) in %d rounds, microseconds per request\n",
-                    Requests, page.size() / 1e3, Rounds);
-        std::printf("  raw libcurl easy loop          : %8.1f\n", raw);
-        std::printf("  raw loop + the same decode     : %8.1f\n", rawDecode);
-        std::printf("  shared HttpClient alone        : %8.1f\n", transfer);
-        std::printf("  HttpClient at the headers + stream: %5.1f\n", streamed);
-        std::printf("  QueryMovieContentAsync         : %8.1f\n", ours);
-        std::printf("  client / (raw + decode)        : %8.2fx (goal: within 1.3x)\n", ours / rawDecode);
-        std::printf("  transport: HttpClient / raw    : %8.2fx\n", transfer / raw);
-        std::printf("  transport: streamed / raw      : %8.2fx\n", streamed / raw);
-        std::printf("  decode and the rest: (client - streamed) / (raw + decode - raw): %.2fx\n",
-                    (ours - streamed) / (rawDecode - raw));
+        std::printf("%d sequential requests for one 50-item page (%.1f kB) in %d interleaved rounds\n", Requests,
+                    page.size() / 1e3, Rounds);
+        figures.PrintPaths();
+        figures.PrintRatio(ours, rawDecode, 1.20);
+        figures.PrintRatio(transfer, raw, 1.10);
+        figures.PrintRatio(streamed, raw, 1.10);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

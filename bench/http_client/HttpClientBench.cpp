@@ -1,12 +1,16 @@
 // The general HTTP client's cost per request against raw libcurl doing the same work on the same loopback
-// server and bytes (a 57 kB page):
+// server and bytes (a 57 kB page by default; a small one shows the fixed cost per request):
 // - sequential: a raw easy-handle loop over one reused connection, HttpClient::SendAsync (buffered) and
 //   HttpClient::SendHeadersAsync with the body read from its stream;
 // - 8 requests in flight: a raw curl multi loop against 8 lanes of sequential SendAsync calls, run (as a tool's
 //   code is) in the context of the thread waiting in SyncWait.
-// Then a long body (2 GB by default) read through the stream, with the process's peak resident size.
+// Each path is printed with its fastest and median round, in microseconds and context switches per request, and
+// its ratio to its raw anchor. Then a long body (2 GB by default) read through the stream, with the process's
+// peak resident size.
 //
-//   http_client [--requests N] [--stream-mb MB]
+// With --cheap-server, the requests go to a server that costs next to nothing instead of the test server.
+//
+//   http_client [--requests N] [--page-bytes N] [--stream-mb MB] [--cheap-server]
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -19,10 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/common/SideBySide.h"
 #include "platform/net/HttpClient.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/LoopbackServer.h"
@@ -33,9 +40,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInFlight = 8;
 constexpr int kRounds = 15;
 
-std::string Page() {
+std::string Page(std::size_t bytes) {
     std::string page = "{\"items\":[";
-    for (int i = 0; page.size() < 57'000; ++i) {
+    for (int i = 0; page.size() < bytes; ++i) {
         page += "{\"id\":\"item-" + std::to_string(i) + "\",\"title\":\"Movie number " + std::to_string(i) +
                 "\",\"synopsis\":\"" + std::string(120, 's') + "\"},";
     }
@@ -74,21 +81,18 @@ struct RawEasy {
     }
 };
 
-double RawEasyLoop(const std::string& url, std::size_t bytes, int requests) {
+void RawEasyLoop(const std::string& url, std::size_t bytes, int requests) {
     RawEasy raw(url);
-    const auto start = Clock::now();
     for (int i = 0; i < requests; ++i) {
         raw.body.clear();
         if (curl_easy_perform(raw.easy) != CURLE_OK || raw.body.size() != bytes) Fail("raw easy request");
     }
-    return Since(start);
 }
 
-double RawMultiLoop(const std::string& url, std::size_t bytes, int requests) {
+void RawMultiLoop(const std::string& url, std::size_t bytes, int requests) {
     CURLM* multi = curl_multi_init();
     std::vector<std::unique_ptr<RawEasy>> handles;
     int started = 0, finished = 0;
-    const auto start = Clock::now();
     for (int i = 0; i < kInFlight; ++i) {
         handles.push_back(std::make_unique<RawEasy>(url));
         curl_easy_setopt(handles.back()->easy, CURLOPT_PRIVATE, handles.back().get());
@@ -115,10 +119,8 @@ double RawMultiLoop(const std::string& url, std::size_t bytes, int requests) {
         }
         if (finished < requests) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    const double seconds = Since(start);
     handles.clear();
     curl_multi_cleanup(multi);
-    return seconds;
 }
 
 Platform::HttpRequest Get(const std::string& url) {
@@ -127,22 +129,18 @@ Platform::HttpRequest Get(const std::string& url) {
     return request;
 }
 
-double Buffered(const std::string& url, std::size_t bytes, int requests) {
-    const auto start = Clock::now();
+void Buffered(const std::string& url, std::size_t bytes, int requests) {
     for (int i = 0; i < requests; ++i) {
         const auto response = Platform::SyncWait(Platform::HttpClient::Shared().SendAsync(Get(url)));
         if (response.status != 200 || response.body.size() != bytes) Fail("buffered request");
     }
-    return Since(start);
 }
 
-double AtHeaders(const std::string& url, std::size_t bytes, int requests) {
-    const auto start = Clock::now();
+void AtHeaders(const std::string& url, std::size_t bytes, int requests) {
     for (int i = 0; i < requests; ++i) {
         auto response = Platform::SyncWait(Platform::HttpClient::Shared().SendHeadersAsync(Get(url)));
         if (response.status != 200 || response.body->ReadToEnd().size() != bytes) Fail("streamed request");
     }
-    return Since(start);
 }
 
 Platform::Task<> Lane(std::string url, std::size_t bytes, int requests) {
@@ -160,25 +158,85 @@ Platform::Task<> Lanes(std::string url, std::size_t bytes, int requests) {
     for (auto& lane : lanes) co_await lane;
 }
 
-double InFlight(const std::string& url, std::size_t bytes, int requests) {
-    const auto start = Clock::now();
+void InFlight(const std::string& url, std::size_t bytes, int requests) {
     Platform::SyncWait(Lanes(url, bytes, requests));
-    return Since(start);
 }
+
+// A socket listening on an ephemeral loopback port, which goes into `port`.
+int ListenOnLoopback(int backlog, int& port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, backlog) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        Fail("loopback listener");
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// Answers every request on every connection with the same reply at once, one thread a connection: a server that
+// costs next to nothing, so that the client's own cost per request shows. Stops when destroyed.
+class CheapPeer {
+public:
+    explicit CheapPeer(const std::string& body)
+        : reply_("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                 "\r\n\r\n" + body) {
+        listener_ = ListenOnLoopback(64, port_);
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    ~CheapPeer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        acceptor_.join();
+        {
+            std::lock_guard lock(mutex_);
+            for (const int connection : connections_) ::shutdown(connection, SHUT_RDWR);
+        }
+        for (auto& thread : threads_) thread.join();
+        for (const int connection : connections_) ::close(connection);
+        ::close(listener_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/page"; }
+
+private:
+    void Accept() {
+        for (int connection; (connection = ::accept(listener_, nullptr, nullptr)) >= 0;) {
+            std::lock_guard lock(mutex_);
+            connections_.push_back(connection);
+            threads_.emplace_back([this, connection] { Answer(connection); });
+        }
+    }
+    void Answer(int connection) {
+        std::string pending;
+        char in[4096];
+        for (;;) {
+            const ssize_t got = ::read(connection, in, sizeof in);
+            if (got <= 0) return;
+            pending.append(in, static_cast<std::size_t>(got));
+            for (std::size_t end; (end = pending.find("\r\n\r\n")) != std::string::npos;) {  // requests carry no body
+                pending.erase(0, end + 4);
+                if (::send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL) !=
+                    static_cast<ssize_t>(reply_.size()))
+                    return;
+            }
+        }
+    }
+
+    const std::string reply_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<int> connections_;
+    std::vector<std::thread> threads_;
+};
 
 // Answers one GET with `length` bytes of body, written as fast as the reader takes them.
 class LongBodyPeer {
 public:
     explicit LongBodyPeer(unsigned long long length) : length_(length) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 1) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            Fail("long body peer");
-        port_ = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(1, port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~LongBodyPeer() {
@@ -243,50 +301,56 @@ void StreamLongBody(unsigned long long megabytes) {
 int main(int argc, char** argv) {
     int requests = 6000;
     unsigned long long streamMegabytes = 2048;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--requests") == 0) requests = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--stream-mb") == 0) streamMegabytes = std::strtoull(argv[i + 1], nullptr, 10);
+    std::size_t pageBytes = 57'000;
+    bool cheapServer = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--cheap-server") == 0) {
+            cheapServer = true;
+        } else if (valued && std::strcmp(argv[i], "--requests") == 0) {
+            requests = std::atoi(argv[++i]);
+        } else if (valued && std::strcmp(argv[i], "--page-bytes") == 0) {
+            pageBytes = std::strtoull(argv[++i], nullptr, 10);
+        } else if (valued && std::strcmp(argv[i], "--stream-mb") == 0) {
+            streamMegabytes = std::strtoull(argv[++i], nullptr, 10);
+        }
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    const std::string page = Page();
+    const std::string page = Page(pageBytes);
     {
         LoopbackServer server(std::chrono::seconds(600));
         server.Route("GET", "/page", LoopbackServer::Reply{.body = page, .contentType = "application/json"});
-        const std::string url = server.Url("/page");
+        std::optional<CheapPeer> cheap;
+        if (cheapServer) cheap.emplace(page);
+        const std::string url = cheap ? cheap->Url() : server.Url("/page");
         // Warm every path: connections, threads, allocator.
         RawEasyLoop(url, page.size(), 100);
         Buffered(url, page.size(), 100);
         AtHeaders(url, page.size(), 100);
         InFlight(url, page.size(), 8 * kInFlight);
 
-        // Interleaved rounds, and the fastest of each: other work on the machine only ever adds time, so the
-        // fastest round is the closest to each path's own cost, and interleaving exposes all paths alike.
+        // Interleaved rounds: other work on the machine only ever adds time, so the fastest round is the closest
+        // to each path's own cost, and interleaving exposes all paths alike.
         const int perRound = std::max(kInFlight, requests / kRounds / kInFlight * kInFlight);
-        std::vector<double> raw, buffered, atHeaders, rawMulti, inFlight;
+        Bench::SideBySide figures;
+        const int raw = figures.Add("raw libcurl easy loop");
+        const int buffered = figures.Add("HttpClient::SendAsync (buffered)");
+        const int atHeaders = figures.Add("HttpClient::SendHeadersAsync + stream");
+        const int rawMulti = figures.Add("raw libcurl multi loop, 8 in flight");
+        const int inFlight = figures.Add("HttpClient::SendAsync, 8 in flight");
         for (int round = 0; round < kRounds; ++round) {
-            raw.push_back(RawEasyLoop(url, page.size(), perRound));
-            buffered.push_back(Buffered(url, page.size(), perRound));
-            atHeaders.push_back(AtHeaders(url, page.size(), perRound));
-            rawMulti.push_back(RawMultiLoop(url, page.size(), perRound));
-            inFlight.push_back(InFlight(url, page.size(), perRound));
+            figures.Run(raw, perRound, [&] { RawEasyLoop(url, page.size(), perRound); });
+            figures.Run(buffered, perRound, [&] { Buffered(url, page.size(), perRound); });
+            figures.Run(atHeaders, perRound, [&] { AtHeaders(url, page.size(), perRound); });
+            figures.Run(rawMulti, perRound, [&] { RawMultiLoop(url, page.size(), perRound); });
+            figures.Run(inFlight, perRound, [&] { InFlight(url, page.size(), perRound); });
         }
-        const auto us = [&](std::vector<double>& seconds) {
-            return *std::min_element(seconds.begin(), seconds.end()) * 1e6 / perRound;
-        };
-        const double rawUs = us(raw), bufferedUs = us(buffered), atHeadersUs = us(atHeaders);
-        const double rawMultiUs = us(rawMulti), inFlightUs = us(inFlight);
-        std::printf("%d rounds of %d requests for one %.1f kB page, loopback; fastest round of each\n", kRounds,
-                    perRound, page.size() / 1e3);
-        std::printf("sequential, us per request\n");
-        std::printf("  raw libcurl easy loop            %7.1f\n", rawUs);
-        std::printf("  HttpClient::SendAsync (buffered) %7.1f   %.2fx raw (goal: within 1.15x)\n", bufferedUs,
-                    bufferedUs / rawUs);
-        std::printf("  HttpClient::SendHeadersAsync     %7.1f   %.2fx raw (goal: within 1.15x)\n", atHeadersUs,
-                    atHeadersUs / rawUs);
-        std::printf("%d in flight, us per request\n", kInFlight);
-        std::printf("  raw libcurl multi loop           %7.1f\n", rawMultiUs);
-        std::printf("  HttpClient::SendAsync            %7.1f   %.2fx raw multi (goal: at most 1.00x)\n", inFlightUs,
-                    inFlightUs / rawMultiUs);
+        std::printf("%d rounds of %d requests for one %.1f kB page, loopback, %s\n", kRounds, perRound,
+                    page.size() / 1e3, cheap ? "a server that costs next to nothing" : "the test server");
+        figures.PrintPaths();
+        figures.PrintRatio(buffered, raw, 1.10);
+        figures.PrintRatio(atHeaders, raw, 1.15);
+        figures.PrintRatio(inFlight, rawMulti, 1.10);
     }
     if (streamMegabytes > 0) StreamLongBody(streamMegabytes);
     curl_global_cleanup();

@@ -1,6 +1,8 @@
 // The management client's cost per request: sequential typed GETs through the operation engine against the
 // loopback management peer, beside a plain libcurl easy-handle loop fetching the same bytes over one reused
-// connection; then the decode throughput of a 1 MB reply by the client's reader and by the token tree.
+// connection (microseconds and context switches per request, fastest and median of interleaved rounds, and
+// the ratios to the raw anchors); then the decode throughput of a 1 MB reply by the client's reader and by the
+// token tree.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/common/SideBySide.h"
 #include "cms/management/GeneralAPIClient.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/ManagementPeer.h"
@@ -66,7 +69,7 @@ using namespace Zavuzod::Morlo;
 using JsonTree = Platform::Contracts::Json;
 
 constexpr int Requests = 1000;  // per round
-constexpr int Rounds = 7;       // interleaved; the best round of each counts, so that load elsewhere cancels out
+constexpr int Rounds = 11;      // interleaved, so that load elsewhere hits every path alike
 
 std::string Reply(int items) {
     JsonTree list = JsonTree::array();
@@ -188,24 +191,22 @@ int main(int argc, char** argv) {
         client.BaseUrl = peer.Root();
         (void)Platform::SyncWait(client.Bench_GetItemsAsync("flickvane", 20.0));  // warm the connection
         const std::string url = peer.Root() + "/api/apps/flickvane/items?%24top=20";
-        double raw = 1e9, rawDecode = 1e9, transfer = 1e9, ours = 1e9;
+        Bench::SideBySide figures;
+        const int raw = figures.Add("raw libcurl easy loop");
+        const int rawDecode = figures.Add("raw loop + the same decode");
+        const int transfer = figures.Add("shared HttpClient alone");
+        const int ours = figures.Add("Bench_GetItemsAsync");
         for (int round = 0; round < Rounds; ++round) {
-            raw = std::min(raw, RawCurlSeconds(url, page.size(), false));
-            rawDecode = std::min(rawDecode, RawCurlSeconds(url, page.size(), true));
-            transfer = std::min(transfer, HttpClientSeconds(url, page.size()));
-            ours = std::min(ours, ClientSeconds(client, 20));
+            figures.Run(raw, Requests, [&] { RawCurlSeconds(url, page.size(), false); });
+            figures.Run(rawDecode, Requests, [&] { RawCurlSeconds(url, page.size(), true); });
+            figures.Run(transfer, Requests, [&] { HttpClientSeconds(url, page.size()); });
+            figures.Run(ours, Requests, [&] { ClientSeconds(client, 20); });
         }
-        const auto micros = [](double seconds) { return seconds * 1e6 / Requests; };
-        std::printf(
-            "sequential typed GETs of a 20-item reply (%.1f kB), microseconds per request, best of %d rounds "
-            "of %d\n",
-            page.size() / 1e3, Rounds, Requests);
-        std::printf("  raw libcurl easy loop     : %7.1f\n", micros(raw));
-        std::printf("  raw loop + the same decode: %7.1f\n", micros(rawDecode));
-        std::printf("  shared HttpClient alone   : %7.1f\n", micros(transfer));
-        std::printf("  Bench_GetItemsAsync       : %7.1f\n", micros(ours));
-        std::printf("  client / raw libcurl      : %7.2fx\n", ours / raw);
-        std::printf("  client / (raw + decode)   : %7.2fx (goal: within 1.3x)\n", ours / rawDecode);
+        std::printf("sequential typed GETs of a 20-item reply (%.1f kB), %d interleaved rounds of %d\n",
+                    page.size() / 1e3, Rounds, Requests);
+        figures.PrintPaths();
+        figures.PrintRatio(ours, rawDecode, 1.20);
+        figures.PrintRatio(transfer, raw, 1.10);
     }
     double fast = 1e9, tree = 1e9;
     for (int round = 0; round < Rounds; ++round) {

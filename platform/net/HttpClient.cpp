@@ -251,6 +251,7 @@ HttpBodyStream::~HttpBodyStream() {
 }
 
 std::size_t HttpBodyStream::Read(char* buffer, std::size_t size, std::stop_token stop) {
+    Detail::BeforeBlocking();  // this thread drives nothing while it blocks here
     Pipe& pipe = *pipe_;
     std::stop_callback onStop(stop, StopReading{&pipe});
     std::unique_lock lock(pipe.mutex);
@@ -267,6 +268,7 @@ std::size_t HttpBodyStream::Read(char* buffer, std::size_t size, std::stop_token
 }
 
 std::string HttpBodyStream::ReadToEnd(std::stop_token stop) {
+    Detail::BeforeBlocking();  // this thread drives nothing while it blocks here
     Pipe& pipe = *pipe_;
     std::stop_callback onStop(stop, StopReading{&pipe});
     std::string body;

@@ -1,6 +1,10 @@
 #include "platform/net/TransferEngine.h"
 
 #include <fmt/format.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +19,7 @@
 
 #include "platform/net/CurlHandles.h"
 #include "platform/net/RequestBodyFeed.h"
+#include "platform/tasks/Executor.h"
 #include "platform/tasks/Task.h"
 
 namespace Platform {
@@ -23,7 +28,10 @@ namespace {
 
 constexpr long kMaxRedirects = 32;
 constexpr std::size_t kSpareHandles = 16;
-constexpr auto kLingerAfterCompletion = std::chrono::microseconds(50);
+// How long work waits for a thread that said it would drive it (one about to wait in SyncWait) before the
+// transfer thread takes it over: long enough for the caller to reach its wait, short enough to bound the delay
+// when it went on to wait some other way.
+constexpr auto kDriverGrace = std::chrono::milliseconds(1);
 // Enough parallel downloads per host for the app's pictures, few enough that a small server is not swamped.
 constexpr long kMaxConnectionsPerHost = 8;
 // curl_multi_poll also returns for curl's own timers and for curl_multi_wakeup; this only bounds an idle wait.
@@ -148,7 +156,11 @@ struct CurlGlobal {
 
 }  // namespace
 
-struct TransferEngine::Impl {
+// Who moves the transfers on: the transfer thread, or a thread waiting in SyncWait for them, which then does
+// nothing but the transfer thread's I/O until something is posted to it. Only one at a time.
+enum class Driver : std::uint8_t { None, TransferThread, Waiter };
+
+struct TransferEngine::Impl final : Detail::WaitDriver {
     struct Transfer;
 
     // Runs on whichever thread requests the stop; the transfer thread does the actual removal.
@@ -199,11 +211,22 @@ struct TransferEngine::Impl {
     std::vector<TransferId> toCancel;
     std::vector<TransferId> toResume;
     std::atomic<TransferId> lastId{0};
-    std::atomic<std::size_t> queued{0};    // transfers waiting in toAdd
-    std::atomic<bool> polling{false};      // the transfer thread waits in curl_multi_poll, or is about to
+    std::atomic<bool> polling{false};      // the driver waits in curl_multi_poll, or is about to
     std::atomic<bool> wakePending{false};  // a wake-up was sent during this poll
-    std::unordered_map<TransferId, std::unique_ptr<Transfer>> active;  // the transfer thread's own
-    std::size_t withDeadline = 0;                                      // active transfers with a deadline
+    // The driver's own, like the multi handle; read by others only under `mutex` while nobody drives.
+    std::unordered_map<TransferId, std::unique_ptr<Transfer>> active;
+    std::size_t withDeadline = 0;  // active transfers with a deadline
+    std::vector<std::unique_ptr<Transfer>> adds;
+    std::vector<TransferId> cancels;
+    std::vector<TransferId> resumes;
+    // Under `mutex`: who drives; whether the idle transfer thread was asked to; the grace timer (see
+    // kDriverGrace) and when a waiting thread last promised to drive.
+    Driver driver = Driver::None;
+    bool threadWoken = false;
+    bool timerArmed = false;
+    Clock::time_point promisedAt{};
+    int wakeFd = -1;   // wakes the idle transfer thread
+    int timerFd = -1;  // fires when a promise to drive was not kept in time
     std::mutex spareMutex;
     std::vector<Detail::EasyHandle> spare;
     std::thread thread;
@@ -212,20 +235,31 @@ struct TransferEngine::Impl {
         multi.reset(curl_multi_init());
         if (!multi) throw std::runtime_error("libcurl could not create a multi handle.");
         curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+        wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (wakeFd < 0 || timerFd < 0) {
+            if (wakeFd >= 0) ::close(wakeFd);
+            if (timerFd >= 0) ::close(timerFd);
+            throw std::runtime_error("The HTTP transfer engine could not create its wake-ups.");
+        }
         thread = std::thread([this] { Run(); });
+        Detail::InstallWaitDriver(this);
     }
 
     ~Impl() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
+        std::unique_lock lock(mutex);
+        stopping = true;
+        WakeThread(lock);
+        if (lock.owns_lock()) lock.unlock();
         Wake();
+        Detail::RemoveWaitDriver(this);  // after a waiting thread that drives has seen the stop and left
         thread.join();
+        ::close(wakeFd);
+        ::close(timerFd);
     }
 
-    // Wakes the transfer thread from its poll; needless (and skipped) while it is busy, since it looks at the
-    // queues before it polls again.
+    // Wakes the driver from its poll; needless (and skipped) while it is busy, since it looks at the queues
+    // before it polls again.
     void Wake() {
         if (polling.load() && !wakePending.exchange(true)) curl_multi_wakeup(multi.get());
     }
@@ -235,32 +269,168 @@ struct TransferEngine::Impl {
         return stopping || !toAdd.empty() || !toCancel.empty() || !toResume.empty();
     }
 
-    void RequestCancel(TransferId id) {
-        {
-            std::lock_guard lock(mutex);
-            toCancel.push_back(id);
+    // Under `mutex`, by the driver or while nobody drives: whether anything is left to move on.
+    bool HasWorkLocked() const { return !toAdd.empty() || !toCancel.empty() || !toResume.empty() || !active.empty(); }
+
+    // Under `mutex`, after queueing work: sees that somebody moves it on. A driver is woken from its poll. With
+    // none, the work waits for the calling thread when it is about to wait in SyncWait, where it drives it
+    // itself (no hand-over either way); otherwise the transfer thread is woken.
+    void SeeDriven(std::unique_lock<std::mutex>& lock, bool callerWillDrive) {
+        if (driver != Driver::None) {
+            lock.unlock();
+            Wake();
+        } else if (callerWillDrive && !stopping) {
+            Promise(lock);
+        } else {
+            WakeThread(lock);
         }
-        Wake();
     }
 
+    // Under `mutex`: a waiting thread will drive what is there; the grace timer hands it to the transfer
+    // thread if it does not. The timer is left running when the promise is kept (the transfer thread then
+    // finds nothing to do), which costs a wake-up per grace period instead of a system call per request.
+    void Promise(std::unique_lock<std::mutex>& lock) {
+        promisedAt = Clock::now();
+        if (timerArmed || threadWoken) return;
+        timerArmed = true;
+        const auto due = promisedAt + kDriverGrace;
+        lock.unlock();
+        ArmTimer(due);
+    }
+
+    void ArmTimer(Clock::time_point due) const {
+        // steady_clock is CLOCK_MONOTONIC on Linux, the timer's clock.
+        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+        itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(since / 1'000'000'000);
+        when.it_value.tv_nsec = static_cast<long>(since % 1'000'000'000);
+        ::timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &when, nullptr);
+    }
+
+    // Under `mutex`: asks the idle transfer thread to drive.
+    void WakeThread(std::unique_lock<std::mutex>& lock) {
+        if (threadWoken) return;
+        threadWoken = true;
+        lock.unlock();
+        const std::uint64_t one = 1;
+        (void)::write(wakeFd, &one, sizeof one);
+    }
+
+    void RequestCancel(TransferId id) {
+        std::unique_lock lock(mutex);
+        toCancel.push_back(id);
+        SeeDriven(lock, Detail::RunsInSyncWait());
+    }
+
+    // The transfer thread: sleeps while nothing needs it, drives while something does.
     void Run() {
-        std::vector<std::unique_ptr<Transfer>> adds;
-        std::vector<TransferId> cancels;
-        std::vector<TransferId> resumes;
         for (;;) {
-            bool stop = false;
+            pollfd wakeUps[2] = {{wakeFd, POLLIN, 0}, {timerFd, POLLIN, 0}};
+            ::poll(wakeUps, 2, -1);
+            std::uint64_t count = 0;
+            const bool fired = ::read(timerFd, &count, sizeof count) == sizeof count;
+            (void)::read(wakeFd, &count, sizeof count);
+            {
+                std::unique_lock lock(mutex);
+                const bool asked = std::exchange(threadWoken, false);
+                if (fired) timerArmed = false;
+                if (driver != Driver::None) continue;  // a waiting thread drives; it hands over when it stops
+                if (!stopping) {
+                    if (!HasWorkLocked()) continue;
+                    // Only the timer, and the promise was renewed since it was set: wait for the new one's end.
+                    if (const auto due = promisedAt + kDriverGrace; !asked && Clock::now() < due) {
+                        timerArmed = true;
+                        lock.unlock();
+                        ArmTimer(due);
+                        continue;
+                    }
+                }
+                driver = Driver::TransferThread;
+            }
+            if (!DriveAsThread()) break;
+        }
+        std::vector<TransferId> remaining;
+        for (const auto& entry : active) remaining.push_back(entry.first);
+        for (const TransferId id : remaining) Cancel(id, {TransferOutcome::Canceled, kShutDownText, {}});
+    }
+
+    // Drives until nothing is left, then lets go; false once the engine shuts down.
+    bool DriveAsThread() {
+        for (;;) {
+            const std::optional<int> wait = Round();
+            if (!wait) return false;
             {
                 std::lock_guard lock(mutex);
-                adds.swap(toAdd);
-                cancels.swap(toCancel);
-                resumes.swap(toResume);
-                queued.store(0, std::memory_order_release);
-                stop = stopping;
+                if (!stopping && !HasWorkLocked()) {
+                    driver = Driver::None;
+                    return true;
+                }
             }
-            if (stop) {
-                for (auto& transfer : adds) Finish(*transfer, {TransferOutcome::Canceled, kShutDownText, {}});
-                break;
+            Poll(*wait, nullptr);
+        }
+    }
+
+    // A thread waiting in SyncWait drives, when nobody else does, until something is posted to it.
+    Outcome DriveUntil(const std::atomic<bool>& interrupt, const std::atomic<bool>& leaving) noexcept override {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping || driver != Driver::None || !HasWorkLocked()) return Outcome::Refused;
+            driver = Driver::Waiter;
+        }
+        for (;;) {
+            const std::optional<int> wait = Round();
+            if (!wait || interrupt.load()) break;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping || !HasWorkLocked()) break;
             }
+            Poll(*wait, &interrupt);
+        }
+        std::unique_lock lock(mutex);
+        driver = Driver::None;
+        if (stopping || (HasWorkLocked() && leaving.load())) {
+            WakeThread(lock);
+        } else if (HasWorkLocked()) {
+            Promise(lock);  // it runs what was posted to it, then comes back
+        }
+        return Outcome::Drove;
+    }
+
+    void Interrupt() noexcept override { Wake(); }
+
+    // Work left undriven goes to the transfer thread; a thread that waits in SyncWait may still take it first.
+    void HandOver() noexcept override {
+        std::unique_lock lock(mutex);
+        if (driver == Driver::None && HasWorkLocked()) WakeThread(lock);
+    }
+
+    // Waits in curl for the sockets, curl's timers, a wake-up or `wait` ms, unless work is queued already.
+    void Poll(int wait, const std::atomic<bool>* interrupt) {
+        polling.store(true);
+        if (!HasQueuedWork() && (interrupt == nullptr || !interrupt->load())) {
+            curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
+        }
+        polling.store(false);
+        wakePending.store(false);
+    }
+
+    // One turn of the driver: takes what was queued, moves every transfer on and ends those out of time.
+    // Returns how long the driver may then wait, or nothing once the engine shuts down.
+    std::optional<int> Round() {
+        bool stop = false;
+        {
+            std::lock_guard lock(mutex);
+            adds.swap(toAdd);
+            cancels.swap(toCancel);
+            resumes.swap(toResume);
+            stop = stopping;
+        }
+        if (stop) {
+            for (auto& transfer : adds) Finish(*transfer, {TransferOutcome::Canceled, kShutDownText, {}});
+            adds.clear();
+            return std::nullopt;
+        }
+        {
             for (auto& transfer : adds) Add(std::move(transfer));
             for (const TransferId id : cancels) Cancel(id, {TransferOutcome::Canceled, kCanceledText, {}});
             for (const TransferId id : resumes) {
@@ -273,24 +443,9 @@ struct TransferEngine::Impl {
             resumes.clear();
             int running = 0;
             curl_multi_perform(multi.get(), &running);
-            const bool finishedSome = CollectFinished();
-            const int wait = EndOverdue();
-            // A caller that just got its answer often sends the next request at once: a short look at the queue
-            // takes it without the cost of a wake-up.
-            if (finishedSome && active.empty()) {  // with others in flight, their sockets come first
-                for (const auto until = Clock::now() + kLingerAfterCompletion;
-                     queued.load(std::memory_order_acquire) == 0 && Clock::now() < until;) {
-                    std::this_thread::yield();
-                }
-            }
-            polling.store(true);
-            if (!HasQueuedWork()) curl_multi_poll(multi.get(), nullptr, 0, wait, nullptr);
-            polling.store(false);
-            wakePending.store(false);
+            CollectFinished();
+            return EndOverdue();
         }
-        std::vector<TransferId> remaining;
-        for (const auto& entry : active) remaining.push_back(entry.first);
-        for (const TransferId id : remaining) Cancel(id, {TransferOutcome::Canceled, kShutDownText, {}});
     }
 
     // Ends the transfers whose time is up; returns how long the loop may wait before the next one is.
@@ -655,21 +810,17 @@ void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler>
     if (cancellation.stop_possible()) {
         transfer->cancelOnStop.emplace(std::move(cancellation), Impl::CancelOnStop{impl_.get(), transfer.get()});
     }
-    {
-        std::lock_guard lock(impl_->mutex);
-        if (impl_->stopping) throw std::logic_error("The HTTP transfer engine has shut down.");
-        impl_->toAdd.push_back(std::move(transfer));
-        impl_->queued.fetch_add(1, std::memory_order_release);
-    }
-    impl_->Wake();
+    const bool callerWillDrive = Detail::LikelyToSyncWait();
+    std::unique_lock lock(impl_->mutex);
+    if (impl_->stopping) throw std::logic_error("The HTTP transfer engine has shut down.");
+    impl_->toAdd.push_back(std::move(transfer));
+    impl_->SeeDriven(lock, callerWillDrive);
 }
 
 void TransferEngine::ResumeBody(TransferId id) {
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->toResume.push_back(id);
-    }
-    impl_->Wake();
+    std::unique_lock lock(impl_->mutex);
+    impl_->toResume.push_back(id);
+    impl_->SeeDriven(lock, Detail::RunsInSyncWait());
 }
 
 void TransferEngine::Cancel(TransferId id) { impl_->RequestCancel(id); }

@@ -1,5 +1,6 @@
-// The HTTP transfer machinery under every client: one libcurl multi handle driven by one transfer thread,
-// which reports each transfer's progress to a handler.
+// The HTTP transfer machinery under every client: one libcurl multi handle, driven by one thread at a time (the
+// transfer thread, or a thread waiting in SyncWait for its own transfers, which then does nothing else), which
+// reports each transfer's progress to a handler.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +46,8 @@ struct TransferOptions {
 enum class BodyAction { Continue, Pause };
 
 // Receives one transfer's events, in order: OnHead at most once (always before OnDone on completion), OnBody
-// for each piece of the body, then OnDone exactly once. All run on the transfer thread, so they must be quick
-// and must never block or run user code; they hand results on to other threads.
+// for each piece of the body, then OnDone exactly once. All run on the thread that drives the transfers, so they
+// must be quick and must never block or run user code; they hand results on (posted, never resumed inline).
 class TransferHandler {
 public:
     virtual ~TransferHandler() = default;

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/net/NetRuntime.h"
+#include "platform/tasks/Executor.h"
 #include "platform/tasks/Task.h"
 
 namespace Platform {
@@ -232,6 +233,7 @@ WebResponse WebRequest::GetResponse() {
     TransferEngine& engine = NetRuntime::Instance().Engine();
     auto state = std::make_shared<WebResponse::State>(engine, stop_, bodyBufferSize, readTimeout);
     engine.Start(std::move(request), state, stop_.get_token());
+    Detail::BeforeBlocking();  // this thread drives nothing while it blocks here
     WebResponse response(state);
 
     std::unique_lock lock(state->mutex);

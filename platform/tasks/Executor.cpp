@@ -30,7 +30,9 @@ struct Executor::State {
     int pumping = 0;                  // SyncWaits running on the thread; changed only by the thread itself
     FrameDispatcher* loop = nullptr;  // the frame loop whose main thread this is, last seen
     bool drainPosted = false;
-    bool sleeping = false;  // the pumping thread waits on `changed` (else no wake-up is needed)
+    bool sleeping = false;                  // the pumping thread waits on `changed` (else no wake-up is needed)
+    Detail::WaitDriver* driving = nullptr;  // the pumping thread waits in this driver instead
+    std::atomic<bool> interrupt{false};     // set with every post to a pumping thread: ends its driving
     Executor self{this};
 
     // On the frame loop's main thread, at its posted step.
@@ -131,6 +133,35 @@ struct ThreadSlot {
 };
 
 thread_local ThreadSlot tSlot;
+thread_local bool tWaitedInSyncWait = false;
+
+// The installed wait driver, and how many threads drive with it now (it is only removed once none does).
+std::mutex gDriverMutex;
+std::condition_variable gDriverUnused;
+Detail::WaitDriver* gDriver = nullptr;
+int gDriverUsers = 0;
+
+struct DriverUse {
+    Detail::WaitDriver* driver = nullptr;
+    DriverUse() {
+        std::lock_guard lock(gDriverMutex);
+        driver = gDriver;
+        if (driver != nullptr) ++gDriverUsers;
+    }
+    ~DriverUse() {
+        if (driver == nullptr) return;
+        std::lock_guard lock(gDriverMutex);
+        if (--gDriverUsers == 0) gDriverUnused.notify_all();
+    }
+    DriverUse(const DriverUse&) = delete;
+    DriverUse& operator=(const DriverUse&) = delete;
+};
+
+// Under the lock of a pumping thread's state, after posting to it or ending its wait: stops its driving.
+void InterruptPump(Executor::State& state) noexcept {
+    state.interrupt.store(true);
+    if (state.driving != nullptr && tSlot.state != &state) state.driving->Interrupt();
+}
 
 }  // namespace
 
@@ -139,6 +170,7 @@ void Executor::Post(std::coroutine_handle<> handle, RoutineOwner owner) noexcept
     std::unique_lock lock(state.mutex);
     if (state.pumping > 0) {
         state.queue.push_back({handle, std::move(owner)});
+        InterruptPump(state);
         const bool sleeping = state.sleeping;
         lock.unlock();
         if (sleeping) state.changed.notify_all();
@@ -196,7 +228,36 @@ Executor* ResolveContext(const PromiseBase* awaiting) noexcept {
     return nullptr;
 }
 
+bool InstallWaitDriver(WaitDriver* driver) noexcept {
+    std::lock_guard lock(gDriverMutex);
+    if (gDriver != nullptr) return false;
+    gDriver = driver;
+    return true;
+}
+
+void RemoveWaitDriver(WaitDriver* driver) noexcept {
+    std::unique_lock lock(gDriverMutex);
+    if (gDriver != driver) return;
+    gDriver = nullptr;
+    gDriverUnused.wait(lock, [] { return gDriverUsers == 0; });
+}
+
+void BeforeBlocking() noexcept {
+    DriverUse use;
+    if (use.driver != nullptr) use.driver->HandOver();
+}
+
+bool RunsInSyncWait() noexcept { return tSlot.state != nullptr && tSlot.state->pumping > 0; }
+
+bool LikelyToSyncWait() noexcept {
+    if (RunsInSyncWait()) return true;
+    if (!tWaitedInSyncWait || ThreadPool::IsPoolThread()) return false;
+    FrameDispatcher* main = FrameDispatcher::Main();
+    return main == nullptr || !main->IsMainThread();
+}
+
 SyncPump::SyncPump() : executor_(&tSlot.Get().self) {
+    tWaitedInSyncWait = true;
     std::lock_guard lock(executor_->Impl().mutex);
     ++executor_->Impl().pumping;
 }
@@ -215,6 +276,24 @@ SyncPump::~SyncPump() {
     ToPool(std::move(orphans));
 }
 
+namespace {
+
+// Under the lock, with nothing to run: lets the installed driver do I/O on this thread until something is
+// posted to it. False when it could not; the thread then sleeps instead.
+bool DriveWhileWaiting(Executor::State& state, std::unique_lock<std::mutex>& lock, const std::atomic<bool>& done) {
+    DriverUse use;
+    if (use.driver == nullptr) return false;
+    state.interrupt.store(false);
+    state.driving = use.driver;
+    lock.unlock();
+    const auto outcome = use.driver->DriveUntil(state.interrupt, done);
+    lock.lock();
+    state.driving = nullptr;
+    return outcome == WaitDriver::Outcome::Drove;
+}
+
+}  // namespace
+
 void SyncPump::RunUntil(const std::atomic<bool>& done) {
     Executor::State& state = executor_->Impl();
     const auto ready = [&] { return !state.queue.empty() || done.load(std::memory_order_acquire); };
@@ -222,17 +301,19 @@ void SyncPump::RunUntil(const std::atomic<bool>& done) {
         Pending next;
         {
             std::unique_lock lock(state.mutex);
-            if (!ready()) {
+            while (!ready()) {
+                if (DriveWhileWaiting(state, lock, done)) continue;
                 state.sleeping = true;
                 state.changed.wait(lock, ready);
                 state.sleeping = false;
             }
-            if (state.queue.empty()) return;
+            if (state.queue.empty()) break;
             next = std::move(state.queue.front());
             state.queue.pop_front();
         }
         ResumeNow(next.handle, std::move(next.owner));
     }
+    BeforeBlocking();  // the wait is over: what this thread said it would drive goes to another
 }
 
 void SyncPump::Signal(std::atomic<bool>& done) noexcept {
@@ -241,6 +322,7 @@ void SyncPump::Signal(std::atomic<bool>& done) noexcept {
     {
         std::lock_guard lock(state.mutex);
         done.store(true, std::memory_order_release);
+        InterruptPump(state);
         sleeping = state.sleeping;
     }
     if (sleeping) state.changed.notify_all();

@@ -52,6 +52,42 @@ void PostToPool(std::coroutine_handle<> handle, RoutineOwner owner) noexcept;
 // awaiter up the chain, or null for the worker pool. `awaiting` may be null (an awaiter that is no task).
 Executor* ResolveContext(const PromiseBase* awaiting) noexcept;
 
+// What a thread waiting in SyncWait can do instead of sleeping: drive the I/O whose completions it waits for,
+// so that they reach it without a hand-over from another thread. The I/O layer installs one; this layer only
+// calls it, and never while the driver could run user code (a driver only moves I/O on and posts completions).
+class WaitDriver {
+public:
+    enum class Outcome { Drove, Refused };
+
+    // On the waiting thread, with nothing posted to it: drives I/O until `interrupt` is set (something was
+    // posted to this thread, or its wait ended) and returns Drove, or Refused at once when it cannot (another
+    // thread drives, or there is nothing to drive). `leaving`, once set, says that the wait is over, so the
+    // thread is not about to come back.
+    virtual Outcome DriveUntil(const std::atomic<bool>& interrupt, const std::atomic<bool>& leaving) noexcept = 0;
+    // Any thread: makes a DriveUntil that runs now look at its `interrupt` again.
+    virtual void Interrupt() noexcept = 0;
+    // The calling thread will not drive for a while (its wait in SyncWait is over, or it blocks some other
+    // way): what it was to drive goes to another thread.
+    virtual void HandOver() noexcept = 0;
+
+protected:
+    ~WaitDriver() = default;
+};
+
+// Installs `driver` for every SyncWait; false when one is installed already.
+bool InstallWaitDriver(WaitDriver* driver) noexcept;
+// Removes `driver` when it is the installed one, once no thread drives with it any more.
+void RemoveWaitDriver(WaitDriver* driver) noexcept;
+
+// For a thread about to block other than in SyncWait: hands what it was to drive to another thread.
+void BeforeBlocking() noexcept;
+
+// Whether the calling thread runs inside SyncWait now (it comes back to its wait once what runs suspends).
+bool RunsInSyncWait() noexcept;
+// Whether the calling thread is likely to wait in SyncWait in a moment: it runs inside one now, or it has
+// waited in one before and is neither a pool thread nor a frame loop's main thread.
+bool LikelyToSyncWait() noexcept;
+
 // For SyncWait: while it lives, the calling thread's executor is running, so that awaits on this thread get
 // it as their context. RunUntil runs what is posted to it until `done` is set (the setter calls Wake).
 class SyncPump {
