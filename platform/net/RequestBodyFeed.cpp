@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Platform::Detail {
@@ -122,9 +123,10 @@ RequestBodyFeed::Take RequestBodyFeed::TakeInto(char* buffer, std::size_t size) 
     return {Taken::Bytes, total};
 }
 
-std::exception_ptr RequestBodyFeed::Error() const {
+std::exception_ptr RequestBodyFeed::Error() {
     std::lock_guard lock(state_->mutex);
-    return state_->error;
+    // Moved out, so that the source's thread holds no second reference to what the caller rethrows.
+    return std::exchange(state_->error, nullptr);
 }
 
 void RequestBodyFeed::Close() noexcept {

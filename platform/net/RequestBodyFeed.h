@@ -40,8 +40,8 @@ public:
     // The transfer thread. Copies up to `size` buffered bytes; Empty when none are there yet (onReady follows
     // once some are), End once the source has ended and everything was taken, Failed once it threw.
     Take TakeInto(char* buffer, std::size_t size);
-    // What the source threw, after TakeInto reported Failed.
-    std::exception_ptr Error() const;
+    // What the source threw, after TakeInto reported Failed; moved out, so once.
+    std::exception_ptr Error();
 
     // Any thread. The reader stops at its next chance (a source blocked in a read is left to return on its own)
     // and then lets go of the source. Idempotent.
