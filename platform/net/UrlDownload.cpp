@@ -32,20 +32,11 @@ public:
     }
 
     BodyAction OnBody(std::string_view chunk) override {
-        if (maxBytes_ && chunk.size() > *maxBytes_ - body_.size()) {
-            tooLarge_ = true;
-            std::vector<std::uint8_t>().swap(body_);
-            throw std::length_error("body over the limit");  // ends the transfer
-        }
-        body_.insert(body_.end(), chunk.begin(), chunk.end());
+        body_.insert(body_.end(), chunk.begin(), chunk.end());  // the engine holds it to the cap
         return BodyAction::Continue;
     }
 
     void OnDone(TransferResult result) override {
-        if (tooLarge_) {
-            result = {TransferOutcome::Failed,
-                      fmt::format("The response is larger than the limit of {} bytes.", *maxBytes_)};
-        }
         // When the loop has ended, nobody is left to read the outcome.
         FrameDispatcher::PostIfRunning(download_->loop_,
                                        [download = download_, head = std::move(head_), body = std::move(body_),
@@ -59,7 +50,6 @@ private:
     std::optional<ResponseHead> head_;
     std::vector<std::uint8_t> body_;
     std::optional<std::size_t> maxBytes_;
-    bool tooLarge_ = false;
 };
 
 std::shared_ptr<UrlDownload> UrlDownload::Get(std::string url) {
@@ -88,8 +78,11 @@ Task<> UrlDownload::SendWebRequest() {
         }
     });
     try {
-        NetRuntime::Instance().Engine().Start(
-            std::move(request), std::make_shared<Receiver>(shared_from_this(), maxBodyBytes_), abort_.get_token());
+        TransferOptions options;
+        if (maxBodyBytes_) options.maxBodyBytes = *maxBodyBytes_;
+        NetRuntime::Instance().Engine().Start(std::move(request),
+                                              std::make_shared<Receiver>(shared_from_this(), maxBodyBytes_),
+                                              abort_.get_token(), options);
     } catch (const std::exception& error) {
         // Reported like any other failed download: on the frame loop, as an error text.
         loop_->Post([self = shared_from_this(), text = std::string(error.what())] {

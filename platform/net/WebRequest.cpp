@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -56,16 +57,18 @@ WebRequestError::WebRequestError(int status, std::string reasonPhrase, HttpHeade
 // The pipe between the transfer thread (the TransferHandler side) and the reader.
 struct WebResponse::State final : TransferHandler {
     State(TransferEngine& engine, std::stop_source stop, std::size_t capacity,
-          std::optional<std::chrono::milliseconds> readTimeout)
+          std::optional<std::chrono::milliseconds> readTimeout, std::uint64_t maxBodyBytes)
         : engine(engine),
           stop(std::move(stop)),
           capacity(std::max<std::size_t>(capacity, 1)),
-          readTimeout(readTimeout) {}
+          readTimeout(readTimeout),
+          maxBodyBytes(maxBodyBytes) {}
 
     TransferEngine& engine;
     std::stop_source stop;
     const std::size_t capacity;
     const std::optional<std::chrono::milliseconds> readTimeout;
+    const std::uint64_t maxBodyBytes;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -79,6 +82,8 @@ struct WebResponse::State final : TransferHandler {
     TransferResult result;
     bool closed = false;
     std::size_t peak = 0;
+    // The whole reply's time limit: set when the head arrives, read by the reader only.
+    std::optional<std::chrono::steady_clock::time_point> replyDeadline;
 
     std::size_t Unread() const noexcept { return buffer.size() - readPos; }
 
@@ -151,9 +156,14 @@ std::size_t WebResponse::Read(char* buffer, std::size_t size) {
     State& state = *state_;
     std::unique_lock lock(state.mutex);
     const auto ready = [&] { return state.closed || state.Unread() > 0 || state.done; };
-    if (!state.readTimeout) {
+    std::optional<std::chrono::steady_clock::time_point> until = state.replyDeadline;
+    if (state.readTimeout) {
+        const auto readEnd = std::chrono::steady_clock::now() + *state.readTimeout;
+        if (!until || readEnd < *until) until = readEnd;
+    }
+    if (!until) {
         state.changed.wait(lock, ready);
-    } else if (!state.changed.wait_for(lock, *state.readTimeout, ready)) {
+    } else if (!state.changed.wait_until(lock, *until, ready)) {
         lock.unlock();
         state.stop.request_stop();
         throw HttpRequestError(HttpRequestError::Kind::Timeout, "The operation timed out.");
@@ -181,11 +191,26 @@ std::size_t WebResponse::Read(char* buffer, std::size_t size) {
 }
 
 std::string WebResponse::ReadToEnd() {
+    if (!state_) throw std::logic_error("The response was closed.");
+    const std::uint64_t cap = state_->maxBodyBytes;
+    const auto tooLarge = [&] {
+        Close();
+        return HttpRequestError(HttpRequestError::Kind::Other, BodyTooLargeText(cap));
+    };
     std::string body;
+    if (const auto announced = Header("Content-Length")) {
+        std::uint64_t length = 0;
+        const auto [end, error] = std::from_chars(announced->data(), announced->data() + announced->size(), length);
+        if (error == std::errc() && end == announced->data() + announced->size()) {
+            if (length > cap) throw tooLarge();
+            body.reserve(static_cast<std::size_t>(length));
+        }
+    }
     char chunk[64 * 1024];
     for (;;) {
         const std::size_t count = Read(chunk, sizeof chunk);
         if (count == 0) return body;
+        if (count > cap - body.size()) throw tooLarge();
         body.append(chunk, count);
     }
 }
@@ -230,7 +255,7 @@ WebResponse WebRequest::GetResponse() {
     if (requestBody != nullptr) request.body = ReadWhole(*requestBody);
 
     TransferEngine& engine = NetRuntime::Instance().Engine();
-    auto state = std::make_shared<WebResponse::State>(engine, stop_, bodyBufferSize, readTimeout);
+    auto state = std::make_shared<WebResponse::State>(engine, stop_, bodyBufferSize, readTimeout, maxBodyBytes);
     engine.Start(std::move(request), state, stop_.get_token());
     WebResponse response(state);
 
@@ -246,6 +271,7 @@ WebResponse WebRequest::GetResponse() {
         state->changed.wait(lock, arrived);
     }
     if (!state->headArrived) std::rethrow_exception(ErrorOf(state->result));
+    if (timeout) state->replyDeadline = std::chrono::steady_clock::now() + *timeout;
     lock.unlock();
 
     if (state->head.status >= 400) {
