@@ -15,8 +15,6 @@ namespace Platform {
 
 namespace {
 
-// Bodies announced up to this size get their buffer at once, so that appending never copies.
-constexpr std::uint64_t kMaxReserve = 64ull << 20;
 // Room past the end of a body gathered whole: a parser that reads ahead in blocks parses it in place.
 constexpr std::size_t kSpareBytes = 64;
 
@@ -49,15 +47,17 @@ std::optional<std::uint64_t> ContentLength(const HttpHeaders& headers) {
 // Gathers the whole response on the transfer thread, then hands it, moved, to the awaiting code's context.
 class BufferedReceiver final : public TransferHandler {
 public:
+    // A HEAD's length announces no body; any other within `maxBytes` (the engine refuses more) is reserved.
+    BufferedReceiver(bool headRequest, std::uint64_t maxBytes) : reserveUpTo_(headRequest ? 0 : maxBytes) {}
+
     Detail::PostedCompletion<HttpResponse>& Completion() noexcept { return done_; }
 
     void OnHead(ResponseHead head) override {
         response_.status = head.status;
         response_.reasonPhrase = std::move(head.reasonPhrase);
         response_.headers = std::move(head.headers);
-        if (const auto length = ContentLength(response_.headers); length && *length <= kMaxReserve) {
+        if (const auto length = ContentLength(response_.headers); length && *length <= reserveUpTo_)
             response_.body.reserve(static_cast<std::size_t>(*length));
-        }
     }
 
     BodyAction OnBody(std::string_view chunk) override {
@@ -76,6 +76,7 @@ public:
 private:
     Detail::PostedCompletion<HttpResponse> done_;
     HttpResponse response_;
+    std::uint64_t reserveUpTo_;
 };
 
 }  // namespace
@@ -362,13 +363,13 @@ void HttpClient::ApplyLimits(HttpRequest& request) const {
     if (!request.timeout) request.timeout = Timeout;
     if (!request.connectTimeout) request.connectTimeout = ConnectTimeout;
     // Past the headers of a streamed body, the time limit goes on as the longest silence.
-    if (!request.idleTimeout) request.idleTimeout = Timeout;
+    if (!request.idleTimeout) request.idleTimeout = request.timeout;
 }
 
 Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, std::stop_token cancellationToken) {
     if (cancellationToken.stop_requested()) throw OperationCanceledException();
     ApplyLimits(request);
-    const auto receiver = std::make_shared<BufferedReceiver>();
+    const auto receiver = std::make_shared<BufferedReceiver>(request.method == "HEAD", MaxBufferedBodyBytes);
     runtime_->Engine().Start(std::move(request), receiver, std::move(cancellationToken),
                              TransferOptions{.timeoutEndsAtHead = false, .maxBodyBytes = MaxBufferedBodyBytes});
     co_return co_await receiver->Completion().Wait();

@@ -82,7 +82,7 @@ struct WebResponse::State final : TransferHandler {
     TransferResult result;
     bool closed = false;
     std::size_t peak = 0;
-    // The whole reply's time limit: set when the head arrives, read by the reader only.
+    // Until when a reply read whole may take: set when the head arrives, read by the reader only.
     std::optional<std::chrono::steady_clock::time_point> replyDeadline;
 
     std::size_t Unread() const noexcept { return buffer.size() - readPos; }
@@ -150,13 +150,15 @@ std::optional<std::string> WebResponse::Header(std::string_view name) const {
     return std::nullopt;
 }
 
-std::size_t WebResponse::Read(char* buffer, std::size_t size) {
+std::size_t WebResponse::Read(char* buffer, std::size_t size) { return ReadBefore(buffer, size, std::nullopt); }
+
+std::size_t WebResponse::ReadBefore(char* buffer, std::size_t size,
+                                    std::optional<std::chrono::steady_clock::time_point> until) {
     if (!state_) throw std::logic_error("The response was closed.");
     if (size == 0) return 0;
     State& state = *state_;
     std::unique_lock lock(state.mutex);
     const auto ready = [&] { return state.closed || state.Unread() > 0 || state.done; };
-    std::optional<std::chrono::steady_clock::time_point> until = state.replyDeadline;
     if (state.readTimeout) {
         const auto readEnd = std::chrono::steady_clock::now() + *state.readTimeout;
         if (!until || readEnd < *until) until = readEnd;
@@ -208,7 +210,7 @@ std::string WebResponse::ReadToEnd() {
     }
     char chunk[64 * 1024];
     for (;;) {
-        const std::size_t count = Read(chunk, sizeof chunk);
+        const std::size_t count = ReadBefore(chunk, sizeof chunk, state_->replyDeadline);
         if (count == 0) return body;
         if (count > cap - body.size()) throw tooLarge();
         body.append(chunk, count);

@@ -44,12 +44,13 @@ public:
     std::optional<std::string> Header(std::string_view name) const;
 
     // Blocks until some of the body is there, then copies up to `size` bytes of it into `buffer`; 0 once the
-    // body has ended. Throws HttpRequestError when the transfer broke off, or when no byte came within the
-    // request's readTimeout or the body has not all come within its timeout after the headers (the transfer is
-    // then ended), OperationCanceledException when it was aborted, and std::logic_error after Close.
+    // body has ended. Throws HttpRequestError when the transfer broke off or no byte came within the request's
+    // readTimeout (the transfer is then ended), OperationCanceledException when it was aborted, and
+    // std::logic_error after Close.
     std::size_t Read(char* buffer, std::size_t size);
-    // The rest of the body; HttpRequestError (the transfer ended) for one over the request's maxBodyBytes, at
-    // the headers when it announces its length.
+    // The rest of the body, which must all arrive within the request's timeout after the headers (a reply
+    // that drips ends too). Read's errors, and HttpRequestError (the transfer ended) for a body over the
+    // request's maxBodyBytes, at the headers when it announces its length.
     std::string ReadToEnd();
 
     // Idempotent. Ends the transfer if the body has not all arrived, and drops what the pipe holds.
@@ -61,6 +62,7 @@ public:
 private:
     friend class WebRequest;
     struct State;
+    std::size_t ReadBefore(char* buffer, std::size_t size, std::optional<std::chrono::steady_clock::time_point> until);
     explicit WebResponse(std::shared_ptr<State> state) noexcept;
     std::shared_ptr<State> state_;
 };
@@ -76,11 +78,11 @@ public:
     // Read to its end by GetResponse, on the calling thread, before anything is sent; the caller keeps it
     // alive until then. Null: no body.
     std::istream* requestBody = nullptr;
-    // How long GetResponse waits for the status and headers, and then how long the rest of the reply may take;
-    // null waits as long as the transfer lasts.
+    // How long GetResponse waits for the status and headers, and then how long the rest of a reply read by
+    // ReadToEnd may take; null waits as long as the transfer lasts.
     std::optional<std::chrono::milliseconds> timeout = std::chrono::seconds(100);
     // How long one Read of the response body waits for bytes; null waits as long as the transfer lasts.
-    std::optional<std::chrono::milliseconds> readTimeout = std::chrono::minutes(5);
+    std::optional<std::chrono::milliseconds> readTimeout = std::chrono::seconds(100);
     // The response pipe's capacity in bytes. A single chunk of the body larger than this is still taken whole
     // when the pipe is empty.
     std::size_t bodyBufferSize = 256 * 1024;
