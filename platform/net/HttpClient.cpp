@@ -1,7 +1,6 @@
 #include "platform/net/HttpClient.h"
 
 #include <algorithm>
-#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -35,15 +34,6 @@ std::exception_ptr ErrorOf(TransferResult& result) {
     return std::make_exception_ptr(OperationCanceledException());
 }
 
-std::optional<std::uint64_t> ContentLength(const HttpHeaders& headers) {
-    const auto value = FirstHeaderValue(headers, "Content-Length");
-    if (!value) return std::nullopt;
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
-    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
-    return length;
-}
-
 // Gathers the whole response on the transfer thread, then hands it, moved, to the awaiting code's context.
 class BufferedReceiver final : public TransferHandler {
 public:
@@ -56,7 +46,7 @@ public:
         response_.status = head.status;
         response_.reasonPhrase = std::move(head.reasonPhrase);
         response_.headers = std::move(head.headers);
-        if (const auto length = ContentLength(response_.headers); length && *length <= reserveUpTo_)
+        if (const auto length = ContentLengthOf(response_.headers); length && *length <= reserveUpTo_)
             response_.body.reserve(static_cast<std::size_t>(*length));
     }
 
@@ -121,7 +111,7 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
         {
             std::lock_guard lock(mutex);
             headDelivered = true;
-            announced = ContentLength(received.headers);
+            announced = ContentLengthOf(received.headers);
             if (announced) expected = static_cast<std::size_t>(std::min<std::uint64_t>(*announced, capacity));
         }
         HttpStreamedResponse response;

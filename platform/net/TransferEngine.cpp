@@ -145,15 +145,6 @@ std::string NoDataText(const std::string& url, std::chrono::milliseconds limit) 
     return fmt::format("The request to {} got no data for {}.", HostOf(url), DurationText(limit));
 }
 
-std::optional<std::uint64_t> ContentLengthOf(const HttpHeaders& headers) {
-    const auto value = FirstHeaderValue(headers, "Content-Length");
-    if (!value) return std::nullopt;
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
-    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
-    return length;
-}
-
 template <class T>
 void SetOption(CURL* easy, CURLoption option, T value) {
     if (const CURLcode code = curl_easy_setopt(easy, option, value); code != CURLE_OK) {
@@ -175,6 +166,15 @@ struct CurlGlobal {
 
 std::string BodyTooLargeText(std::uint64_t maxBytes) {
     return fmt::format("The response is larger than the limit of {} bytes.", maxBytes);
+}
+
+std::optional<std::uint64_t> ContentLengthOf(const HttpHeaders& headers) {
+    const auto value = FirstHeaderValue(headers, "Content-Length");
+    if (!value) return std::nullopt;
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
+    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
+    return length;
 }
 
 struct TransferEngine::Impl {

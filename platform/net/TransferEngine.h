@@ -49,6 +49,9 @@ struct TransferOptions {
 // The error text of a body over its cap.
 std::string BodyTooLargeText(std::uint64_t maxBytes);
 
+// The length a Content-Length header announces, when it holds a number.
+std::optional<std::uint64_t> ContentLengthOf(const HttpHeaders& headers);
+
 enum class BodyAction { Continue, Pause };
 
 // Receives one transfer's events, in order: OnHead at most once (always before OnDone on completion), OnBody

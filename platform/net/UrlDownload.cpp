@@ -2,9 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <strings.h>
-
-#include <charconv>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -22,12 +19,8 @@ public:
 
     void OnHead(ResponseHead head) override {
         // A known length is reserved at once, so that a large body is never moved while it grows.
-        for (const auto& [name, value] : head.headers) {
-            if (name.size() != 14 || strncasecmp(name.c_str(), "Content-Length", 14) != 0) continue;
-            std::size_t length = 0;
-            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
-            if (parsed.ec == std::errc() && (!maxBytes_ || length <= *maxBytes_)) body_.reserve(length);
-        }
+        if (const auto length = ContentLengthOf(head.headers); length && (!maxBytes_ || *length <= *maxBytes_))
+            body_.reserve(static_cast<std::size_t>(*length));
         head_ = std::move(head);
     }
 

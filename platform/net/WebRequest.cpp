@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -200,13 +199,9 @@ std::string WebResponse::ReadToEnd() {
         return HttpRequestError(HttpRequestError::Kind::Other, BodyTooLargeText(cap));
     };
     std::string body;
-    if (const auto announced = Header("Content-Length")) {
-        std::uint64_t length = 0;
-        const auto [end, error] = std::from_chars(announced->data(), announced->data() + announced->size(), length);
-        if (error == std::errc() && end == announced->data() + announced->size()) {
-            if (length > cap) throw tooLarge();
-            body.reserve(static_cast<std::size_t>(length));
-        }
+    if (const auto announced = ContentLengthOf(state_->head.headers)) {
+        if (*announced > cap) throw tooLarge();
+        body.reserve(static_cast<std::size_t>(*announced));
     }
     char chunk[64 * 1024];
     for (;;) {
