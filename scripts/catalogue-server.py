@@ -11,6 +11,8 @@ import signal
 import sys
 import threading
 
+from loopback_http import QuietServer
+
 
 def main():
     folder, port_file = sys.argv[1], sys.argv[2]
@@ -33,7 +35,7 @@ def main():
         def log_message(self, *args):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server = QuietServer(("127.0.0.1", 0), Handler)
     with open(port_file, "w") as f:
         f.write(str(server.server_address[1]))
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())

@@ -26,6 +26,8 @@ import threading
 import uuid
 import zlib
 
+from loopback_http import QuietServer
+
 HOSTS = {
     "https://img.flickvane.example": "/img",
     "https://stream.flickvane.example": "/stream",
@@ -115,7 +117,7 @@ def main():
         del args[at : at + 2]
     catalogue, stream, port_file = args
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), None)
+    server = QuietServer(("127.0.0.1", 0), None)
     base = f"http://127.0.0.1:{server.server_address[1]}"
     files = {}
     for name in os.listdir(catalogue):
@@ -132,6 +134,9 @@ def main():
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # Head and body go out in separate writes: without this, a reused connection's reply waits for the
+        # client's delayed acknowledgement (some 40 ms a request).
+        disable_nagle_algorithm = True
 
         def reply(self, body, kind, head=False):
             self.send_response(200)

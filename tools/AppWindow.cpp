@@ -65,4 +65,6 @@ std::string AppWindow::FrameTimeReport() const {
         renderer_ ? renderer_->TextureUploads() : 0, renderer_ ? renderer_->TextureCount() : 0);
 }
 
+void AppWindow::AddGlyphs(std::string_view text, GlyphUse use) { window_->AddGlyphs(text, use); }
+
 }  // namespace FlickvaneTools

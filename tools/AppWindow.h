@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/flow/AppScene.h"
 #include "platform/engine/HeadlessHost.h"
@@ -32,6 +33,8 @@ public:
     void Screenshot(const std::string& pngPath);
     // "mean frame time ..." for the frames drawn so far.
     std::string FrameTimeReport() const;
+    // The window can draw `text` from the next frame on.
+    void AddGlyphs(std::string_view text, Platform::GlyphUse use);
 
 private:
     void AfterFrame();

@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <chrono>
 #include <istream>
 #include <limits>
 #include <map>
 #include <ostream>
 
+#include "app/catalogue/ContentService.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
@@ -96,11 +98,16 @@ std::vector<ScriptRunner::Command> ScriptRunner::BuiltInCommands(ScriptRunner* s
              auto homeOpen = [r] { return r->app_.home->window()->status() == WindowStatus::Opened; };
              // Before the home screen, a question can only be the start-up failure popup.
              auto failed = [r] { return r->app_.askPopup->current().has_value(); };
-             r->host_.RunUntil([&] { return homeOpen() || failed(); }, r->readyFrameLimit);
+             const double limit = StartupTimeLimitSeconds();
+             const double until = Time::time() + limit;
+             r->host_.RunUntil([&] { return homeOpen() || failed() || Time::time() >= until - 1e-9; },
+                               std::numeric_limits<int>::max());
              if (r->host_.QuitRequested()) return;
              if (!homeOpen()) {
-                 throw ScriptError(
-                     line, failed() ? "start-up failed: the error popup is open" : "the home screen did not open");
+                 throw ScriptError(line, failed() ? "start-up failed: the error popup is open"
+                                                  : fmt::format("the home screen did not open within {:g} seconds "
+                                                                "of frame-loop time",
+                                                                limit));
              }
              r->host_.RunFrames(1);  // the home screen fills itself in the next update
          }},
@@ -180,6 +187,19 @@ std::string ScriptHelp() {
         "A link the app opens is printed as: opened link \"URL\". When the app quits, the run prints \"quit\"\n"
         "and ends with the quit's exit code.\n";
     return help;
+}
+
+void UseScriptTime(HeadlessHost::Options& options) {
+    options.realTime = false;
+    options.pacingSeconds = 0;
+    options.waitForDownloads = true;
+}
+
+double StartupTimeLimitSeconds() {
+    const int primaries =
+        ContentService::PersonsTimeLimit + ContentService::MoviesTimeLimit + ContentService::HomeTimeLimit;
+    const auto backups = 3 * std::chrono::duration<double>(ContentService::BackupIdleTimeout).count();
+    return primaries / 1000.0 + backups;
 }
 
 ScriptRunner::ScriptRunner(HeadlessHost& host, Flickvane::App::AppManager& app, std::ostream& out)

@@ -52,9 +52,6 @@ public:
     void AddCommand(Command command);
     const std::vector<Command>& commands() const { return commands_; }
 
-    // Frames that wait-ready runs at most before it fails.
-    int readyFrameLimit = 3000;
-
 private:
     // A visible object named `name`, else a visible one that can be tapped and shows `name` as its text.
     Platform::GameObject& FindVisible(const std::string& name, int lineNumber) const;
@@ -72,5 +69,13 @@ private:
 
 // The commands, for --help.
 std::string ScriptHelp();
+
+// Sets `options` for a scripted run: frame-loop time on the manual clock, frames as fast as the machine allows,
+// each one waiting only while a download it needs is in flight.
+void UseScriptTime(Platform::HeadlessHost::Options& options);
+
+// The longest start-up the app's own time limits allow, in frame-loop seconds: each catalogue file's primary
+// time limit, then its backup's idle limit. wait-ready gives up after it.
+double StartupTimeLimitSeconds();
 
 }  // namespace FlickvaneTools

@@ -11,11 +11,13 @@
 #include <string>
 
 #include "app/flow/AppScene.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/HeadlessHost.h"
 #include "platform/engine/Log.h"
 #include "platform/tasks/Task.h"
 #include "platform/ui/Popups.h"
 #include "tools/AppWindow.h"
+#include "tools/CatalogueText.h"
 #include "tools/ScriptRunner.h"
 
 namespace {
@@ -102,12 +104,30 @@ int main(int argc, char** argv) {
 
     Platform::HeadlessHost::Options options;
     options.realTime = scriptPath.empty();
-    options.pacingSeconds = 0.002;  // scripted frames leave real sockets time to answer
+    if (!options.realTime) FlickvaneTools::UseScriptTime(options);
     options.persistentDataPath = dataFolder;
     if (window) window->HookInto(options);
     Platform::HeadlessHost host(options);
     Flickvane::App::AppManager& app = Flickvane::App::BuildAppScene(host.scene());
     if (window) window->Attach(app);
+    if (window) {
+        // The glyphs of the catalogue's scripts, once it is there.
+        FlickvaneTools::WhenTheCatalogueLoads(host.scene(), [&window](std::string_view text, bool prose) {
+            window->AddGlyphs(text, prose ? Platform::GlyphUse::RegularOnly : Platform::GlyphUse::AnyFont);
+        });
+    }
+    // A script prints the links the app opens; a run without one hands them to the desktop, or, headless,
+    // prints them the same way.
+    if (scriptPath.empty()) {
+        if (window) {
+            Platform::Application::State().openUrl = &Platform::DesktopWindow::OpenUrl;
+        } else {
+            Platform::Application::State().openUrl = [](const std::string& url) {
+                std::printf("opened link \"%s\"\n", url.c_str());
+                std::fflush(stdout);
+            };
+        }
+    }
 
     if (!scriptPath.empty()) {
         std::ifstream script(scriptPath);

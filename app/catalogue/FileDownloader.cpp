@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "platform/net/WebRequest.h"
+#include "platform/tasks/Task.h"
 #include "platform/tasks/ThreadSwitch.h"
 
 using namespace Platform;
@@ -60,25 +62,65 @@ struct FileDownloader::Shared {
     std::string remotePath;
     std::string localPath;
     std::exception_ptr error;
+    // The request in flight, so that a cancel ends the transfer itself at once, whatever it waits for.
+    std::mutex requestMutex;
+    WebRequest* request = nullptr;
+
+    static bool IsCancel(std::uint8_t raw) noexcept { return raw == kCancelled || raw == kCancelledDeleting; }
+
+    // Any thread, after the state became a cancel.
+    void AbortRequest() {
+        std::lock_guard lock(requestMutex);
+        if (request != nullptr) request->Abort();
+    }
 
     // The blocking part, on the pool thread.
     CompletionResult Transfer(const std::string& remote, const std::string& local, const Tick& tick, int readRate) {
-        WebRequest request(remote);
-        WebResponse body = request.GetResponse();
+        WebRequest web(remote);
+        {
+            std::lock_guard lock(requestMutex);
+            request = &web;
+        }
+        struct Forget {
+            Shared& shared;
+            ~Forget() {
+                std::lock_guard lock(shared.requestMutex);
+                shared.request = nullptr;
+            }
+        } forget{*this};
+        if (IsCancel(state.load())) web.Abort();  // cancelled before the request could be found
+        std::ofstream file;
+        try {
+            return Copy(web, file, local, tick, readRate);
+        } catch (const OperationCanceledException&) {
+            if (!IsCancel(state.load())) throw;  // not ours: a failure like any other
+            return Stop(file, local);
+        }
+    }
+
+    CompletionResult Stop(std::ofstream& file, const std::string& local) {
+        file.close();
+        if (state.load() == kCancelledDeleting) {
+            std::error_code ignored;
+            std::filesystem::remove(std::filesystem::path(local), ignored);
+        }
+        state.store(kIdle);
+        return CompletionResult::Cancelled;
+    }
+
+    CompletionResult Copy(WebRequest& web, std::ofstream& file, const std::string& local, const Tick& tick,
+                          int readRate) {
+        WebResponse body = web.GetResponse();
         contentLength.store(ParseContentLength(body.Header("Content-Length")));
-        std::ofstream file(std::filesystem::path(local), std::ios::binary | std::ios::trunc);
+        file.open(std::filesystem::path(local), std::ios::binary | std::ios::trunc);
         if (!file) throw std::runtime_error(fmt::format("Could not create the file {}.", local));
 
         std::vector<char> buffer(static_cast<std::size_t>(readRate));
         std::size_t count = ReadChunk(body, buffer);
         while (count > 0) {
-            const std::uint8_t seen = state.load();
-            if (seen == kCancelled || seen == kCancelledDeleting) {
-                file.close();
+            if (IsCancel(state.load())) {
                 body.Close();
-                if (seen == kCancelledDeleting) std::filesystem::remove(std::filesystem::path(local));
-                state.store(kIdle);
-                return CompletionResult::Cancelled;
+                return Stop(file, local);
             }
             file.write(buffer.data(), static_cast<std::streamsize>(count));
             if (!file) throw std::runtime_error(fmt::format("Could not write the file {}.", local));
@@ -99,7 +141,7 @@ FileDownloader::FileDownloader() : shared_(std::make_shared<Shared>()) {}
 
 FileDownloader::~FileDownloader() {
     std::uint8_t expected = kDownloading;
-    shared_->state.compare_exchange_strong(expected, kCancelledDeleting);
+    if (shared_->state.compare_exchange_strong(expected, kCancelledDeleting)) shared_->AbortRequest();
 }
 
 FileDownloader::State FileDownloader::CurrentState() const noexcept {
@@ -134,6 +176,7 @@ void FileDownloader::Cancel(bool deleteFile) {
     std::uint8_t expected = kDownloading;
     if (shared_->state.compare_exchange_strong(expected, deleteFile ? kCancelledDeleting : kCancelled)) {
         shared_->deleteFileAfterCancel.store(deleteFile);
+        shared_->AbortRequest();
     }
 }
 

@@ -17,7 +17,8 @@ public:
     static constexpr int DefaultReadRate = 4096;
 
     FileDownloader();
-    // A download still running is cancelled, deleting its partial file; it stops on its own pool thread.
+    // A download still running is cancelled (its transfer ended), deleting its partial file; it stops on its own
+    // pool thread.
     ~FileDownloader();
     FileDownloader(const FileDownloader&) = delete;
     FileDownloader& operator=(const FileDownloader&) = delete;
@@ -47,8 +48,9 @@ public:
                                               int readRate = DefaultReadRate);
     Platform::Task<CompletionResult> Download(std::string remotePath, std::string localPath, int readRate);
 
-    // While Downloading: the download stops before it writes its next chunk, deleting the partial file when
-    // `deleteFile` is set. Otherwise nothing happens.
+    // While Downloading: ends the transfer at once, whether it waits for the headers or for the body, and the
+    // download stops without writing another chunk, deleting the partial file when `deleteFile` is set.
+    // Otherwise nothing happens.
     void Cancel(bool deleteFile);
 
 private:

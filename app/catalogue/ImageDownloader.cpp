@@ -42,7 +42,12 @@ Task<> ImageDownloader::DownloadAsync(std::string url, OnSuccess onSuccess, OnEr
     co_await request->SendWebRequest();
     while (!request->IsDone()) co_await NextFrame();
     if (request->Error()) {
-        if (onError) onError(std::make_exception_ptr(DownloadError(*request->Error())));
+        // Ended because the frame loop shuts down (the app is closing): a cancellation, not a failed download.
+        const FrameDispatcher* loop = FrameDispatcher::Main();
+        std::exception_ptr error = loop != nullptr && loop->ShuttingDown()
+                                       ? std::make_exception_ptr(OperationCanceledException("The app is closing."))
+                                       : std::make_exception_ptr(DownloadError(*request->Error()));
+        if (onError) onError(std::move(error));
     } else if (onSuccess) {
         onSuccess(request->TakeData());
     }

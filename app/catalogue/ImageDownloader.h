@@ -42,7 +42,8 @@ public:
     // object; nothing destroys them.
     static ImageDownloader& New();
 
-    // The body bytes of `url`; fails with DownloadError when the download reports an error.
+    // The body bytes of `url`; fails with DownloadError when the download reports an error, and with
+    // OperationCanceledException when it ended because the app is closing.
     Platform::Task<std::vector<std::uint8_t>> Download(std::string url, Options options = {});
     void Download(std::string url, OnSuccess onSuccess, OnError onError, Options options = {});
 

@@ -101,6 +101,23 @@ std::filesystem::path ThumbnailCache::CacheDir() {
 
 Task<> ThumbnailCache::Init(Behaviour*) { return CompletedTask(); }
 
+std::optional<std::filesystem::path> ThumbnailCache::DiskFolder() {
+    std::filesystem::path folder = Bookmarks::Root() / "thumbs";
+    if (memoryOnlyFolders_.contains(folder)) return std::nullopt;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        KeepInMemoryOnly(folder, error.message());
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void ThumbnailCache::KeepInMemoryOnly(const std::filesystem::path& folder, const std::string& reason) {
+    if (!memoryOnlyFolders_.insert(folder).second) return;
+    Log::Error("Pictures are kept in memory only: cannot write to " + folder.string() + " (" + reason + ")");
+}
+
 void ThumbnailCache::Get(const std::string& location, TextureCompression compression, Picture* instance,
                          OnSprite onSuccess, OnFailure onFailure) {
     if (location.empty()) {
@@ -186,10 +203,11 @@ Task<> ThumbnailCache::Load(Key key) {
     std::shared_ptr<Texture> texture;
     std::exception_ptr failure;
     try {
-        const std::filesystem::path file = CacheDir() / key.FileName();
+        const std::optional<std::filesystem::path> folder = DiskFolder();
+        const std::filesystem::path file = folder ? *folder / key.FileName() : std::filesystem::path();
         // The disk copy counts only when the remote file has exactly its size; a failed probe, an unreadable
         // copy or one that does not decode falls back to downloading.
-        if (const auto localSize = RegularFileSize(file)) {
+        if (const auto localSize = folder ? RegularFileSize(file) : std::nullopt) {
             std::optional<std::int64_t> remoteSize;
             try {
                 remoteSize = co_await NetUtils::GetFileSize(key.path);
@@ -209,11 +227,14 @@ Task<> ThumbnailCache::Load(Key key) {
         if (!texture) {
             std::vector<std::uint8_t> bytes = co_await Download(key.path);
             if (alive.expired()) co_return;
-            try {
-                WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-            } catch (const std::exception& error) {
-                // The picture can still be shown; it is downloaded again next time.
-                Log::Exception(error);
+            // A picture that cannot be kept on disk is still shown; it is downloaded again next time.
+            if (folder && !memoryOnlyFolders_.contains(*folder)) {
+                try {
+                    WriteFileAtomically(file,
+                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+                } catch (const std::exception& error) {
+                    KeepInMemoryOnly(*folder, error.what());
+                }
             }
             texture = co_await DecodeImageAsync(std::move(bytes));
         }
@@ -283,7 +304,15 @@ void ThumbnailCache::Complete(const Key& key, const std::shared_ptr<Texture>& te
 }
 
 void ThumbnailCache::Fail(const Key& key, const std::exception_ptr& error) {
-    Log::Info("Failed " + key.path + ": " + Log::Describe(error));
+    // A load cut short because the app is closing did not fail.
+    bool cancelled = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const OperationCanceledException&) {
+        cancelled = true;
+    } catch (...) {
+    }
+    if (!cancelled) Log::Info("Failed " + key.path + ": " + Log::Describe(error));
     std::vector<Request> queue = TakeRequests(key);
     for (const Request& request : queue) Answer(request.onFailure, error);
     if (!queue.empty() && !queue.front().instanceAlive.expired()) Answer(queue.front().onFailure, error);

@@ -7,6 +7,8 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -88,6 +90,11 @@ private:
     void Fail(const Key& key, const std::exception_ptr& error);
     std::vector<Request> TakeRequests(const Key& key);
     void Evict();
+    // The folder of the disk copies, created when missing; nothing once it could not be created or written, and
+    // the pictures then stay in memory only.
+    std::optional<std::filesystem::path> DiskFolder();
+    // Logs the folder's failure, once per folder, and writes there no more.
+    void KeepInMemoryOnly(const std::filesystem::path& folder, const std::string& reason);
 
     std::vector<Key> freed_;
     std::unordered_map<Key, Users, KeyHash> instances_;
@@ -95,6 +102,7 @@ private:
     std::unordered_map<Key, std::vector<Request>, KeyHash> requests_;
     ImageDownloader* imageDownloader_ = nullptr;  // made on the first download
     Platform::RoutineOwner imageDownloaderAlive_;
+    std::set<std::filesystem::path> memoryOnlyFolders_;
     // Loads still running when the cache goes away check this before they touch it again.
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };

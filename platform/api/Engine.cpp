@@ -1,13 +1,11 @@
 #include "platform/api/Engine.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
-#include <istream>
 #include <stdexcept>
 
 #include <fmt/format.h>
 
+#include "platform/api/Multipart.h"
 #include "platform/text/Encoding.h"
 
 namespace Platform::Api {
@@ -30,101 +28,6 @@ std::vector<std::string_view> Placeholders(std::string_view path) {
     }
     return names;
 }
-
-// RFC 7578 quoting of a form-data name or file name.
-std::string QuotedFormValue(std::string_view value) {
-    std::string out = "\"";
-    for (const char c : value) {
-        if (c == '\r' || c == '\n' || c == '\0')
-            throw std::invalid_argument("A multipart name or file name may not contain a line break or NUL.");
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
-
-std::string NewBoundary() {
-    static std::atomic<unsigned> counter{0};
-    return fmt::format("flickvane-{:08x}-{:08x}", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&counter)),
-                       counter.fetch_add(1) * 2654435761u);
-}
-
-// A multipart/form-data body read as the transfer goes: each part's head, its file's bytes, and the closing line.
-class MultipartSource : public HttpBodySource {
-public:
-    struct Part {
-        std::string head;
-        std::shared_ptr<std::istream> data;
-        std::string fileName;
-    };
-
-    MultipartSource(std::vector<Part> parts, std::string tail) : parts_(std::move(parts)), tail_(std::move(tail)) {
-        std::uint64_t total = tail_.size();
-        for (const Part& part : parts_) {
-            const std::optional<std::uint64_t> size = RemainingSize(*part.data);
-            if (!size) return;  // a stream of unknown size: sent chunked
-            total += part.head.size() + *size + 2;
-        }
-        length_ = total;
-    }
-
-    std::optional<std::uint64_t> Length() const override { return length_; }
-
-    std::size_t Read(char* buffer, std::size_t size) override {
-        std::size_t written = 0;
-        while (written < size && part_ <= parts_.size()) {
-            if (part_ == parts_.size()) {
-                written += Copy(tail_, buffer + written, size - written);
-                if (at_ == tail_.size()) ++part_;
-                break;
-            }
-            Part& part = parts_[part_];
-            if (stage_ == 0) {
-                written += Copy(part.head, buffer + written, size - written);
-                if (at_ == part.head.size()) stage_ = 1, at_ = 0;
-            } else if (stage_ == 1) {
-                part.data->read(buffer + written, static_cast<std::streamsize>(size - written));
-                const auto count = static_cast<std::size_t>(part.data->gcount());
-                written += count;
-                if (part.data->bad())
-                    throw std::runtime_error(fmt::format("The file \"{}\" could not be read.", part.fileName));
-                if (count == 0 || part.data->eof()) stage_ = 2, at_ = 0;
-            } else {
-                written += Copy("\r\n", buffer + written, size - written);
-                if (at_ == 2) stage_ = 0, at_ = 0, ++part_;
-            }
-        }
-        return written;
-    }
-
-private:
-    static std::optional<std::uint64_t> RemainingSize(std::istream& stream) {
-        const std::istream::pos_type start = stream.tellg();
-        if (start == std::istream::pos_type(-1)) return std::nullopt;
-        stream.seekg(0, std::ios::end);
-        const std::istream::pos_type end = stream.tellg();
-        stream.seekg(start);
-        if (end == std::istream::pos_type(-1) || !stream) {
-            stream.clear();
-            return std::nullopt;
-        }
-        return static_cast<std::uint64_t>(end - start);
-    }
-
-    std::size_t Copy(std::string_view text, char* out, std::size_t room) {
-        const std::size_t count = std::min(room, text.size() - at_);
-        std::copy_n(text.data() + at_, count, out);
-        at_ += count;
-        return count;
-    }
-
-    std::vector<Part> parts_;
-    std::string tail_;
-    std::optional<std::uint64_t> length_;
-    std::size_t part_ = 0;
-    int stage_ = 0;  // 0: the part's head, 1: the file, 2: the line break after it
-    std::size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -158,7 +61,15 @@ void ArgsCore::BindFile(std::string_view name, std::optional<FileParameter> file
     if (json_) misuse_ = "A request body is bound twice.";
     if (std::any_of(files_.begin(), files_.end(), [&](const NamedFile& f) { return f.name == name; }))
         misuse_ = fmt::format("The file \"{}\" is bound twice.", name);
-    files_.push_back({std::string(name), file ? std::move(*file) : FileParameter{}});
+    std::string headers;
+    if (file && file->data) {
+        try {
+            headers = PartHeaders(name, *file);
+        } catch (...) {
+            Fail(std::current_exception());
+        }
+    }
+    files_.push_back({std::string(name), file ? std::move(*file) : FileParameter{}, std::move(headers)});
 }
 
 void ArgsCore::Fail(std::exception_ptr error) {
@@ -219,16 +130,7 @@ HttpRequest BuildRequest(const OperationView& op, ArgsCore& args, std::string_vi
         request.body = *args.JsonBody();
         request.headers.emplace_back("Content-Type", "application/json");
     } else if (!args.Files().empty()) {
-        const std::string boundary = NewBoundary();
-        std::vector<MultipartSource::Part> parts;
-        for (auto& [name, file] : args.Files()) {
-            parts.push_back({"--" + boundary + "\r\nContent-Disposition: form-data; name=" + QuotedFormValue(name) +
-                                 "; filename=" + QuotedFormValue(file.fileName) + "\r\nContent-Type: " +
-                                 file.contentType.value_or("application/octet-stream") + "\r\n\r\n",
-                             std::move(file.data), file.fileName});
-        }
-        request.bodySource = std::make_shared<MultipartSource>(std::move(parts), "--" + boundary + "--\r\n");
-        request.headers.emplace_back("Content-Type", "multipart/form-data; boundary=\"" + boundary + "\"");
+        MultipartBody::Attach(request, std::move(args.Files()));
     }
     return request;
 }

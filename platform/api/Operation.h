@@ -25,8 +25,10 @@
 //   `.Query(name, value)`: in call order; a null optional is left out, "" is sent; name and value percent-encoded.
 //   `.Header(name, value)`: null left out; CR, LF or NUL in the value fails (std::invalid_argument).
 //   `.Json(body)` (a null optional sends no body) / `.Json(parameter, body)` (required): Content-Type exactly
-//   "application/json". `.File(name, FileParameter)` / `.File(name, std::optional<FileParameter>)` (required):
-//   a multipart/form-data body with one part per file.
+//   "application/json". `.File(name, FileParameter)` / `.File(name, std::optional<FileParameter>)` (required;
+//   a null stream fails with MissingArgument("Data"); a client's own file type goes through
+//   `static FileParameter ToFile(ClientFile&&)` of its policy): a multipart/form-data body with one part per
+//   file (Multipart.h), its part checked when bound.
 //   Argument errors are kept (the first one wins) and fault the operation's task before anything is sent.
 // - `Method` is Platform::HttpMethod. The core (Engine.h): `CheckBindings(op, args)` throws BindingError (a
 //   std::logic_error) at once when a placeholder has no value, a path value names no placeholder or a name is
@@ -151,11 +153,11 @@ requires(std::is_same_v<Rows, StatusRow>&&...) constexpr OperationDescription<si
     return op;
 }
 
-// A file sent as one part of a multipart/form-data body.
+// A file sent as one part of a multipart/form-data body (platform/api/Multipart.h).
 struct FileParameter {
-    std::shared_ptr<std::istream> data;  // read while the request is sent
-    std::string fileName;
-    std::optional<std::string> contentType;  // null: application/octet-stream
+    std::shared_ptr<std::istream> data;      // read from its current position while the request is sent
+    std::optional<std::string> fileName;     // null: "file"
+    std::optional<std::string> contentType;  // null or "": the part has no Content-Type of its own
 };
 
 // The bound values, without the client's policy: what the core reads.
@@ -168,6 +170,7 @@ public:
     struct NamedFile {
         std::string name;
         FileParameter file;
+        std::string headers;  // the part's header lines, made when it is bound
     };
 
     // `formatted` null: the value was missing (its argument error is kept already).
@@ -265,9 +268,22 @@ public:
     }
 
     BasicArgs& File(std::string_view name, std::optional<FileParameter> file) {
-        if (!file || !file->data) Fail(Policy::MissingArgument(name));
+        if (!file) {
+            Fail(Policy::MissingArgument(name));
+        } else if (!file->data) {
+            Fail(Policy::MissingArgument("Data"));
+        }
         BindFile(name, std::move(file));
         return *this;
+    }
+
+    // A client's own file type, turned into a FileParameter by `Policy::ToFile`.
+    template <class ClientFile>
+    requires requires(ClientFile file) { Policy::ToFile(std::move(file)); }
+    BasicArgs& File(std::string_view name, std::optional<ClientFile> file) {
+        std::optional<FileParameter> converted;
+        if (file) converted = Policy::ToFile(std::move(*file));
+        return File(name, std::move(converted));
     }
 
 private:

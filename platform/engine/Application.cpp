@@ -13,7 +13,10 @@ void Application::Reset(DeviceState state) { gState = std::move(state); }
 
 int Application::targetFrameRate() { return gState.targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { gState.targetFrameRate = framesPerSecond; }
-void Application::OpenURL(const std::string& url) { gState.openedUrls.push_back(url); }
+void Application::OpenURL(const std::string& url) {
+    gState.openedUrls.push_back(url);
+    if (gState.openUrl) gState.openUrl(url);
+}
 void Application::Quit() {
     if (gState.quitRequested) return;
     gState.quitRequested = true;

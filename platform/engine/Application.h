@@ -2,6 +2,7 @@
 // and tests can assert it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct DeviceState {
     int sleepTimeout = -2;  // SleepTimeout::SystemSetting
     ScreenOrientation orientation = ScreenOrientation::Portrait;
     std::vector<std::string> openedUrls;
+    // What the host does with a link the app opens, besides recording it (a window hands it to the desktop);
+    // empty: nothing.
+    std::function<void(const std::string& url)> openUrl;
     bool quitRequested = false;
     long long quitFrame = -1;
     std::string persistentDataPath;

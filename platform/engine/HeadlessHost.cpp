@@ -56,6 +56,8 @@ void HeadlessHost::RunOneFrame() {
     if (!options_.realTime) {
         if (options_.pacingSeconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(options_.pacingSeconds));
+        if (options_.waitForDownloads)
+            loop_->dispatcher().WaitForPostedWork(std::chrono::duration<double>(options_.frameSeconds));
         return;
     }
     const int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;

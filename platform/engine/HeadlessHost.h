@@ -19,6 +19,10 @@ public:
         double frameSeconds = 1.0 / 30.0;  // the manual clock's step
         // Real time slept after each manual frame, so that real sockets can answer while frames run.
         double pacingSeconds = 0;
+        // A manual frame that ends while a download is in flight waits for work posted to the loop (its answer,
+        // or anything else), up to one frame step of real time, so that frame-loop time keeps pace with the
+        // network the app is waiting for; with nothing in flight frames run as fast as the machine allows.
+        bool waitForDownloads = false;
         std::string persistentDataPath;
         std::string dataPath;
         bool isEditor = false;

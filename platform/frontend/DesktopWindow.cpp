@@ -12,12 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/frontend/GlyphAtlas.h"
 #include "platform/frontend/Layout.h"
 
 namespace Platform {
@@ -52,8 +52,6 @@ int EngineKey(SDL_Keycode key) {
             return 0;
     }
 }
-
-constexpr const char* FontFolder = "/usr/share/fonts/truetype/dejavu/";
 
 }  // namespace
 
@@ -125,7 +123,9 @@ DesktopWindow::DesktopWindow(Options options) : sdl_(std::make_unique<Sdl>()) {
     // No keyboard navigation: space, m and the arrows belong to the app (a focused button would take space too).
     ImGui::StyleColorsDark();
     ApplyCatalogueStyle(ImGui::GetStyle());
-    LoadFonts();
+    glyphs_ = std::make_unique<GlyphAtlas>(*io.Fonts);
+    fonts_ = glyphs_->fonts();
+    io.FontDefault = fonts_.regular;
     sdl_->imguiSdl = ImGui_ImplSDL2_InitForOpenGL(sdl_->window, sdl_->context);
     sdl_->imguiGl = ImGui_ImplOpenGL3_Init("#version 330");
     if (!sdl_->imguiSdl || !sdl_->imguiGl) throw WindowUnavailable("the window's GUI cannot start on this OpenGL");
@@ -137,25 +137,15 @@ DesktopWindow::~DesktopWindow() {
     SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
 }
 
-void DesktopWindow::LoadFonts() {
-    ImGuiIO& io = ImGui::GetIO();
-    // Latin with its accents and the Latin Extended-A letters of the catalogue's names.
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x25A0, 0x25FF, 0};
-    auto load = [&](const char* file, float size) -> ImFont* {
-        const std::string path = std::string(FontFolder) + file;
-        if (!std::filesystem::exists(path)) return nullptr;
-        return io.Fonts->AddFontFromFileTTF(path.c_str(), size, nullptr, ranges);
-    };
-    fonts_.regular = load("DejaVuSans.ttf", 17);
-    fonts_.bold = load("DejaVuSans-Bold.ttf", 21);
-    fonts_.title = load("DejaVuSans-Bold.ttf", 30);
-    if (fonts_.regular == nullptr) {
-        Log::Error("The DejaVu fonts are missing (" + std::string(FontFolder) + "): text uses the built-in font.");
-        fonts_.regular = io.Fonts->AddFontDefault();
-    }
-    if (fonts_.bold == nullptr) fonts_.bold = fonts_.regular;
-    if (fonts_.title == nullptr) fonts_.title = fonts_.bold;
-    io.FontDefault = fonts_.regular;
+void DesktopWindow::AddGlyphs(std::string_view text, GlyphUse use) { glyphs_->Add(text, use); }
+
+// Between frames: the atlas cannot change inside one.
+void DesktopWindow::BuildGlyphs() {
+    if (!glyphs_->NeedsBuild()) return;
+    glyphs_->Build();
+    if (frames_ == 0) return;  // the first frame's GUI start uploads the texture
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
 int DesktopWindow::width() const noexcept {
@@ -171,6 +161,10 @@ int DesktopWindow::height() const noexcept {
 }
 
 void* DesktopWindow::GetProcAddress(void*, const char* name) { return SDL_GL_GetProcAddress(name); }
+
+void DesktopWindow::OpenUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) Log::Error("Cannot open " + url + " on the desktop: " + SDL_GetError());
+}
 
 void DesktopWindow::HandleEvents() {
     const ImGuiIO& io = ImGui::GetIO();
@@ -221,6 +215,7 @@ void DesktopWindow::BeginFrame() {
     frameStart_ = Now();
     SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
     HandleEvents();
+    BuildGlyphs();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // Without the pointer's focus (off screen, or a virtual display) the GUI learns nothing of where the
@@ -234,6 +229,9 @@ void DesktopWindow::EndFrame() {
     if (!frameOpen_) return;
     ImGui::Render();
     frameOpen_ = false;
+    // The atlas's pixels are on the GPU now; the CPU copies (one byte and four bytes a pixel) go.
+    if (ImGui::GetIO().Fonts->TexPixelsAlpha8 != nullptr || ImGui::GetIO().Fonts->TexPixelsRGBA32 != nullptr)
+        ImGui::GetIO().Fonts->ClearTexData();
     const ImGuiIO& io = ImGui::GetIO();
     glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
                static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));

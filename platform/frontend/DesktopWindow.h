@@ -7,17 +7,24 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ImFont;
 
 namespace Platform {
 
+class GlyphAtlas;
+
 // The window cannot be opened: no display, or no GL context on it.
 class WindowUnavailable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Where text is drawn: any of the fonts, or only the regular one (synopses and other prose, whose many
+// distinct characters then need no glyphs in the larger sizes).
+enum class GlyphUse { AnyFont, RegularOnly };
 
 struct WindowFonts {
     ImFont* regular = nullptr;
@@ -57,12 +64,20 @@ public:
     void SaveLastFrame(const std::string& pngPath);
 
     bool CloseRequested() const noexcept { return closeRequested_; }
+    // The fonts keep their addresses for the window's lifetime, across new glyphs.
     const WindowFonts& fonts() const noexcept { return fonts_; }
+    // Makes the window able to draw the code points of the UTF-8 `text` from the next frame on (the glyph atlas
+    // is built again once, before that frame, when any of them is new).
+    void AddGlyphs(std::string_view text, GlyphUse use = GlyphUse::AnyFont);
+    const GlyphAtlas& glyphs() const noexcept { return *glyphs_; }
     int width() const noexcept;
     int height() const noexcept;
     // The GL context and its function lookup, for a video player that draws into it.
     void* GlContext() const noexcept { return glContext_; }
     static void* GetProcAddress(void* context, const char* name);
+    // Hands `url` to the desktop's handler for links (browser, mail program); on failure logs an error that
+    // names the link, so that a user can still follow it.
+    static void OpenUrl(const std::string& url);
 
     // Mean time a frame took from its events to its display (sleeping between frames excluded), over all
     // frames, or over the last `lastFrames` of them.
@@ -71,11 +86,12 @@ public:
 
 private:
     void HandleEvents();
-    void LoadFonts();
+    void BuildGlyphs();
 
     struct Sdl;
     std::unique_ptr<Sdl> sdl_;
     void* glContext_ = nullptr;
+    std::unique_ptr<GlyphAtlas> glyphs_;
     WindowFonts fonts_;
     bool closeRequested_ = false;
     bool mouseSeen_ = false;

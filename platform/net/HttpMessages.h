@@ -40,14 +40,16 @@ constexpr std::string_view MethodName(HttpMethod method) noexcept {
     return "GET";
 }
 
-// A request body produced while the request is sent (uploads of any size, read as the transfer goes). Read on
-// the transfer thread, so Read must not wait for anything but its own source (a file, memory).
+// A request body produced while the request is sent (uploads of any size, read as the transfer goes). Read on a
+// thread of its own into a bounded buffer, never on the transfer thread: Read may block (a slow disk, a pipe)
+// without holding back any other request, and the request's token or time limit still ends it. A Read blocked
+// when the request ends is left to return; the source is released after it.
 class HttpBodySource {
 public:
     virtual ~HttpBodySource() = default;
-    // Null: the body is sent with chunked transfer encoding.
+    // Null: the body is sent with chunked transfer encoding. Asked on any thread, at any time: must not wait.
     virtual std::optional<std::uint64_t> Length() const = 0;
-    // Fills up to `size` bytes; 0 at the end. An exception fails the request.
+    // Fills up to `size` bytes; 0 at the end. An exception fails the request with it. Calls come one at a time.
     virtual std::size_t Read(char* buffer, std::size_t size) = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/net/CurlHandles.h"
+#include "platform/net/RequestBodyFeed.h"
 #include "platform/tasks/Task.h"
 
 namespace Platform {
@@ -198,6 +199,7 @@ struct TransferEngine::Impl {
         HttpHeaders headers;
         std::string body;  // curl reads the body in place
         std::shared_ptr<HttpBodySource> bodySource;
+        Detail::RequestBodyFeed bodyFeed;  // reads bodySource off the transfer thread
         std::exception_ptr bodySourceError;
         Detail::HeaderList requestHeaders;
         char errorText[CURL_ERROR_SIZE] = {};
@@ -636,16 +638,23 @@ struct TransferEngine::Impl {
         return length;
     }
 
+    // Never waits for the source: with nothing read yet, the upload pauses until the feed has more.
     static std::size_t OnReadBody(char* buffer, std::size_t size, std::size_t count, void* user) {
         auto& transfer = *static_cast<Transfer*>(user);
-        try {
-            const std::size_t read = transfer.bodySource->Read(buffer, size * count);
-            transfer.lastActivity = Clock::now();  // the peer takes what it is sent
-            return read;
-        } catch (...) {
-            transfer.bodySourceError = std::current_exception();
-            return CURL_READFUNC_ABORT;
+        const Detail::RequestBodyFeed::Take taken = transfer.bodyFeed.TakeInto(buffer, size * count);
+        switch (taken.what) {
+            case Detail::RequestBodyFeed::Taken::Bytes:
+                transfer.lastActivity = Clock::now();  // the peer takes what it is sent
+                return taken.count;
+            case Detail::RequestBodyFeed::Taken::End:
+                return 0;
+            case Detail::RequestBodyFeed::Taken::Empty:
+                return CURL_READFUNC_PAUSE;
+            case Detail::RequestBodyFeed::Taken::Failed:
+                break;
         }
+        transfer.bodySourceError = transfer.bodyFeed.Error();
+        return CURL_READFUNC_ABORT;
     }
 
     // Once the connection is made (or an open one reused), just before the request goes out.
@@ -751,6 +760,11 @@ void TransferEngine::Start(HttpRequest request, std::shared_ptr<TransferHandler>
     transfer->idleTimeout = request.idleTimeout;
     if (request.timeout) transfer->deadline = Clock::now() + *request.timeout;
     Impl::Configure(*transfer);
+    if (transfer->bodySource) {
+        // The feed's news resumes the paused upload; the feed is closed before the transfer (and the engine) go.
+        transfer->bodyFeed =
+            Detail::RequestBodyFeed(transfer->bodySource, [this, id = transfer->id] { ResumeBody(id); });
+    }
     if (cancellation.stop_possible()) {
         transfer->cancelOnStop.emplace(std::move(cancellation), Impl::CancelOnStop{impl_.get(), transfer.get()});
     }

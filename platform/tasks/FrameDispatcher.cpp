@@ -53,8 +53,11 @@ void FrameDispatcher::BeginFrame(double timeSeconds) {
 }
 
 void FrameDispatcher::Post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(std::move(work));
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(work));
+    }
+    postedSignal_.notify_one();
 }
 
 void FrameDispatcher::RunPosted() {
@@ -88,11 +91,20 @@ std::uint64_t FrameDispatcher::AddStopHook(std::function<void()> stop) {
 }
 
 void FrameDispatcher::RemoveStopHook(std::uint64_t id) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(stopHooks_, [id](const auto& hook) { return hook.first == id; });
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(stopHooks_, [id](const auto& hook) { return hook.first == id; });
+    }
+    postedSignal_.notify_one();
+}
+
+void FrameDispatcher::WaitForPostedWork(std::chrono::duration<double> maxWait) {
+    std::unique_lock lock(mutex_);
+    postedSignal_.wait_for(lock, maxWait, [this] { return !posted_.empty() || stopHooks_.empty(); });
 }
 
 void FrameDispatcher::Shutdown(std::chrono::milliseconds maxWait) {
+    shuttingDown_ = true;
     const auto deadline = std::chrono::steady_clock::now() + maxWait;
     for (;;) {
         std::vector<std::function<void()>> stops;

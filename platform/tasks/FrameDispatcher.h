@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <coroutine>
 #include <cstdint>
 #include <deque>
@@ -74,6 +75,13 @@ public:
     // unwinding may start new waits, until nothing is pending or `maxWait` of real time has passed.
     void Shutdown(std::chrono::milliseconds maxWait = std::chrono::milliseconds(5000));
 
+    // Main thread, between frames: waits until work is posted, until no operation that completes through a
+    // post is pending, or until `maxWait` has passed, whichever comes first. A loop on a manual clock waits
+    // here so that its time does not run ahead of the network while the app waits for an answer.
+    void WaitForPostedWork(std::chrono::duration<double> maxWait);
+    // Main thread: true from the start of Shutdown; what ends now ends because the loop is going away.
+    bool ShuttingDown() const noexcept { return shuttingDown_; }
+
 private:
     static void Resume(Waiter& waiter);
 
@@ -81,11 +89,13 @@ private:
     double time_ = 0;
     std::int64_t frameCount_ = 0;
     mutable std::mutex mutex_;
+    std::condition_variable postedSignal_;
     std::deque<std::function<void()>> posted_;
     std::vector<Waiter> frameWaiters_;
     std::vector<Waiter> endOfFrameWaiters_;
     std::uint64_t lastStopHook_ = 0;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> stopHooks_;
+    bool shuttingDown_ = false;
 };
 
 namespace Detail {

@@ -139,3 +139,34 @@ TEST(FlickvaneCli, AScriptedRunEndsWithTheQuit) {
     }
     std::filesystem::remove_all(folder);
 }
+
+// Pictures still loading when the run ends are cut short by the exit: that is no failure, and nothing is logged
+// for them.
+TEST(FlickvaneCli, PictureLoadsEndedByTheExitAreNotFailures) {
+    LoopbackServer server;
+    for (const char* name : {"movies.json", "persons.json", "home.json"}) {
+        std::ifstream in(SampleFolder() + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        const std::string from = "https://img.flickvane.example", to = server.Url("/img");
+        for (auto at = body.find(from); at != std::string::npos; at = body.find(from, at + to.size()))
+            body.replace(at, from.size(), to);
+        server.Serve(std::string("/cdn/") + name, body);
+    }
+    server.RoutePrefix("GET", "/img/", Reply{.silent = true});  // every picture is still loading at the end
+    const auto folder = std::filesystem::temp_directory_path() / ("flickvane-exit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "script.txt") << "wait-ready\nframes 10\n";
+    const auto run = RunApp(server, {"--script", (folder / "script.txt").string()});
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(run.exitCode, 0);
+    const auto requests = server.Requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+        return request.path.starts_with("/img/");
+    })) << "no picture was loading";
+    for (const std::string& line : run.lines) {
+        EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Request aborted"), std::string::npos) << line;
+    }
+}

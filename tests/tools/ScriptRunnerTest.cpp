@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -25,6 +27,7 @@ using namespace Platform;
 using namespace Flickvane::App;
 using FlickvaneTools::ScriptError;
 using FlickvaneTools::ScriptRunner;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -38,7 +41,8 @@ struct ScriptedApp {
     std::ostringstream out;
     std::unique_ptr<ScriptRunner> runner;
 
-    ScriptedApp() {
+    // `routes` may add to the catalogue's routes, or replace them, before the app starts.
+    explicit ScriptedApp(const std::function<void(LoopbackServer&)>& routes = {}) {
         // The sample's streams, moved onto the loopback server, where every caption language is there.
         std::ifstream sample(std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue/movies.json");
         std::string movies((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
@@ -51,9 +55,10 @@ struct ScriptedApp {
         server.ServeFolder("/cdn", std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue");
         PointCatalogueAt(environment, server);
         environment.Set("FLICKVANE_PROBE_URL", server.Url("/cdn/home.json"));
+        if (routes) routes(server);
         HeadlessHost::Options options;
+        FlickvaneTools::UseScriptTime(options);
         options.persistentDataPath = folder.string();
-        options.pacingSeconds = 0.002;
         options.logAnalytics = false;
         host = std::make_unique<HeadlessHost>(options);
         app = &BuildAppScene(host->scene());
@@ -124,6 +129,21 @@ TEST(ScriptRunner, BrowsesLikeATester) {
     EXPECT_TRUE(Has(s.Dump(), "ask \"Exit App?\""));
     s.Run("answer yes\n");
     EXPECT_TRUE(s.host->QuitRequested());
+}
+
+// Frame-loop time keeps pace with the network while the app waits for it: a catalogue that is slow to answer
+// but within the app's own time limits is loaded from its primary source, not given up on.
+TEST(ScriptRunner, WaitReadyWaitsForASlowCatalogueWithinTheAppsTimeLimits) {
+    ScriptedApp s([](LoopbackServer& server) {
+        std::ifstream file(std::string(FLICKVANE_SOURCE_DIR) + "/data/sample-catalogue/persons.json");
+        std::string persons((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        server.Route("GET", "/cdn/persons.json", LoopbackServer::Reply{.body = persons, .delay = 2s});
+    });
+    const auto started = std::chrono::steady_clock::now();
+    s.Run("wait-ready\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_TRUE(Has(s.Dump(), "window Home \"Home\""));
+    EXPECT_EQ(s.server.RequestCount("/cms/persons.json"), 0) << "the backup was asked";
 }
 
 TEST(ScriptRunner, LinesThatCannotRunStopTheScript) {

@@ -57,6 +57,7 @@ protected:
                 }
             }
             server_.Serve(std::string("/cdn/") + name, body);
+            if (name == std::string("movies.json")) movies_ = body;
         }
         server_.RoutePrefix("GET", "/img/", {.body = PosterPng(), .contentType = "image/png"});
         // Every movie plays the test stream (made by the first test that needs it).
@@ -90,6 +91,7 @@ protected:
     LoopbackServer server_;
     ScopedEnvironment environment_;
     std::filesystem::path folder_;
+    std::string movies_;  // the movies file as served
 };
 
 struct Frame {
@@ -157,6 +159,40 @@ TEST_F(WindowTest, HomeFrameShowsPosterRowsWithTheirTitles) {
         }
     }
     EXPECT_GT(light, 40) << "no title under the first poster";
+}
+
+// A title in another script is drawn with its own glyphs: the first tile's caption differs from the ones that
+// titles of as many question marks, or boxes, get.
+TEST_F(WindowTest, TitlesInOtherScriptsAreDrawnWithTheirOwnGlyphs) {
+    environment_.Set("SDL_VIDEODRIVER", "offscreen");
+    const std::string first = "Moonlight for Mrs. Tibbet";  // the first tile of the first row
+    auto caption = [&](const std::string& title) {
+        std::string movies = movies_;
+        movies.replace(movies.find(first), first.size(), title);
+        server_.Serve("/cdn/movies.json", movies);
+        const auto png = folder_ / "title.png";
+        const auto run = RunScript("wait-ready\nframes 20\nscreenshot " + png.string() + "\n");
+        EXPECT_EQ(run.exitCode, 0) << (run.err.empty() ? "" : run.err.back());
+        const std::string bytes = ReadFile(png);
+        Frame frame{Platform::DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})};
+        const auto runs = frame.PosterRuns(static_cast<int>(Platform::PagePadding + 10));
+        std::vector<std::uint8_t> pixels;
+        if (runs.empty()) return pixels;
+        for (int y = runs[0].second + 2; y < runs[0].second + 2 + static_cast<int>(Platform::TileCaptionHeight); ++y) {
+            for (int x = static_cast<int>(Platform::PagePadding);
+                 x < static_cast<int>(Platform::PagePadding + Platform::PosterWidth); ++x) {
+                pixels.insert(pixels.end(), frame.At(x, y), frame.At(x, y) + 3);
+            }
+        }
+        return pixels;
+    };
+    const auto cyrillic = caption("Туман");
+    const auto cjk = caption("霧の港");
+    ASSERT_FALSE(cyrillic.empty());
+    EXPECT_NE(cyrillic, caption("?????"));
+    EXPECT_NE(cyrillic, caption("\u25A1\u25A1\u25A1\u25A1\u25A1")) << "drawn as boxes: no glyphs";
+    EXPECT_NE(cjk, caption("???"));
+    EXPECT_NE(cjk, caption("\u25A1\u25A1\u25A1"));
 }
 
 TEST_F(WindowTest, AFilmPlaysInThePlaybackWindow) {

@@ -6,8 +6,8 @@
 #include <random>
 #include <streambuf>
 
-#include "cms/management/core/Multipart.h"
 #include "cms/management/core/ResponseStream.h"
+#include "platform/api/Multipart.h"
 #include "settings/Settings.h"
 
 namespace Zavuzod::Morlo {
@@ -19,7 +19,7 @@ struct ManagementClientCore::Exchange {
     Platform::Api::Response response;
     HeaderMap headers;
     // The upload's body; released with the exchange, so the caller's stream is closed on every outcome.
-    std::shared_ptr<Detail::MultipartBody> upload;
+    std::shared_ptr<Platform::Api::MultipartBody> upload;
 
     ~Exchange() {
         if (upload) upload->Release();
@@ -88,19 +88,14 @@ Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::R
     co_return std::string();
 }
 
-Task<ManagementClientCore::ExchangePtr> ManagementClientCore::Begin(
-    Platform::Api::OperationView op, Platform::Api::ArgsCore& args,
-    std::unique_ptr<std::optional<FileParameter>> upload, std::stop_token cancellationToken) {
+Task<ManagementClientCore::ExchangePtr> ManagementClientCore::Begin(Platform::Api::OperationView op,
+                                                                    Platform::Api::ArgsCore& args,
+                                                                    std::stop_token cancellationToken) {
     Platform::HttpRequest request = Platform::Api::BuildRequest(op, args, UrlPrefix(BaseUrl));
     ExchangePtr exchange(new Exchange());
-    if (upload) {
-        // The file is tested only now, after the URL: nothing is sent without it.
-        std::optional<FileParameter>& file = *upload;
-        if (!file) throw Platform::ArgumentNullException("file");
-        exchange->upload = Detail::MultipartBody::Make(std::move(*file));
-        exchange->upload->Attach(request);
-    } else if (request.body.empty() && !args.JsonBody() &&
-               (op.method == Platform::Api::Method::Post || op.method == Platform::Api::Method::Put)) {
+    exchange->upload = std::dynamic_pointer_cast<Platform::Api::MultipartBody>(request.bodySource);
+    if (!exchange->upload && request.body.empty() && !args.JsonBody() &&
+        (op.method == Platform::Api::Method::Post || op.method == Platform::Api::Method::Put)) {
         request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
     }
     std::shared_ptr<Platform::ApiHttpClient> http = _httpClient;

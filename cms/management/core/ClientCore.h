@@ -49,6 +49,11 @@ struct ArgsPolicy {
     static std::string ToJson(const T& body) {
         return Platform::Contracts::ToJsonText(body);
     }
+    // The upload takes the caller's stream over.
+    static Platform::Api::FileParameter ToFile(FileParameter&& file) {
+        return {std::shared_ptr<std::istream>(std::move(file.Data)), std::move(file.FileName),
+                std::move(file.ContentType)};
+    }
 };
 
 // What the response reader fills: a type-erased target, so that the overridable reader is not a template.
@@ -140,17 +145,12 @@ protected:
     using Args = Platform::Api::BasicArgs<Detail::ArgsPolicy>;
 
     // The operation procedure. T is the success result: a contract (or collection, map, JSON value) for a typed
-    // success, void for a bodiless one, FileResponse for a file result. `upload` is the file of a multipart
-    // operation (pass it for those only). Every failure faults the task; nothing is thrown from the call.
+    // success, void for a bodiless one, FileResponse for a file result. An upload binds its file last, with
+    // `.File("file", file)`: the stream is released when the operation ends. Every failure faults the task;
+    // nothing is thrown from the call.
     template <class T>
     Task<T> Send(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {
-        return SendWith<T>(op, std::move(args), nullptr, cancellationToken);
-    }
-    template <class T>
-    Task<T> SendUpload(Platform::Api::OperationView op, Args args, std::optional<FileParameter> file,
-                       std::stop_token cancellationToken) {
-        auto owned = std::make_unique<std::optional<FileParameter>>(std::move(file));
-        return SendWith<T>(op, std::move(args), std::move(owned), cancellationToken);
+        return SendWith<T>(op, std::move(args), cancellationToken);
     }
 
 private:
@@ -161,12 +161,11 @@ private:
     using ExchangePtr = std::unique_ptr<Exchange, ExchangeDeleter>;
 
     template <class T>
-    Task<T> SendWith(Platform::Api::OperationView op, Args args, std::unique_ptr<std::optional<FileParameter>> upload,
-                     std::stop_token cancellationToken);
+    Task<T> SendWith(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken);
 
     // Builds and sends the request; completes with the response at its headers and the header map.
     Task<ExchangePtr> Begin(Platform::Api::OperationView op, Platform::Api::ArgsCore& args,
-                            std::unique_ptr<std::optional<FileParameter>> upload, std::stop_token cancellationToken);
+                            std::stop_token cancellationToken);
     // Every outcome but the typed success: bodiless and file successes complete; errors are raised.
     Task<std::optional<FileResponse>> Finish(Platform::Api::OperationView op, ExchangePtr exchange,
                                              std::stop_token cancellationToken);
@@ -182,10 +181,8 @@ private:
 };
 
 template <class T>
-Task<T> ManagementClientCore::SendWith(Platform::Api::OperationView op, Args args,
-                                       std::unique_ptr<std::optional<FileParameter>> upload,
-                                       std::stop_token cancellationToken) {
-    Task<ExchangePtr> beginning = Begin(op, args, std::move(upload), cancellationToken);
+Task<T> ManagementClientCore::SendWith(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {
+    Task<ExchangePtr> beginning = Begin(op, args, cancellationToken);
     ExchangePtr exchange = co_await beginning;
     const Platform::Api::StatusRow* row = Row(op, *exchange);
     if constexpr (!std::is_void_v<T> && !std::is_same_v<T, FileResponse>) {

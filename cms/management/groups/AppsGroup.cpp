@@ -10,7 +10,7 @@ Task<AppDto> AppsOperations::Apps_UploadImageAsync(std::optional<std::string> ap
         Api::Operation(Api::Method::Post, "/api/apps/{app}/image", Api::Accept("application/json"), Api::Ok(200),
                        Api::ErrorBody(400, "App request not valid."), Api::Plain(404, "App not found."),
                        Api::ErrorBody(500, "Operation failed."));
-    return SendUpload<AppDto>(op, Args().Path("app", app), std::move(file), cancellationToken);
+    return Send<AppDto>(op, Args().Path("app", app).File("file", std::move(file)), cancellationToken);
 }
 
 Task<AppDto> AppsOperations::Apps_DeleteImageAsync(std::optional<std::string> app, std::stop_token cancellationToken) {

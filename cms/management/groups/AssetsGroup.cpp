@@ -58,9 +58,14 @@ Task<AssetDto> AssetsOperations::Assets_PostAssetAsync(std::optional<std::string
         Api::Method::Post, "/api/apps/{app}/assets", Api::Accept("application/json"), Api::Ok(201),
         Api::ErrorBody(400, "Asset request not valid."), Api::Plain(404, "App not found."),
         Api::ErrorBody(413, "Asset exceeds the maximum upload size."), Api::ErrorBody(500, "Operation failed."));
-    return SendUpload<AssetDto>(
-        op, Args().Path("app", app).Query("parentId", parentId).Query("id", id).Query("duplicate", duplicate),
-        std::move(file), cancellationToken);
+    return Send<AssetDto>(op,
+                          Args()
+                              .Path("app", app)
+                              .Query("parentId", parentId)
+                              .Query("id", id)
+                              .Query("duplicate", duplicate)
+                              .File("file", std::move(file)),
+                          cancellationToken);
 }
 
 Task<AssetsDto> AssetsOperations::Assets_GetAssetsPostAsync(std::optional<std::string> app,
@@ -96,9 +101,14 @@ Task<AssetDto> AssetsOperations::Assets_PostUpsertAssetAsync(
         Api::Method::Post, "/api/apps/{app}/assets/{id}", Api::Accept("application/json"), Api::Ok(200),
         Api::ErrorBody(400, "Asset request not valid."), Api::Plain(404, "App not found."),
         Api::ErrorBody(413, "Asset exceeds the maximum upload size."), Api::ErrorBody(500, "Operation failed."));
-    return SendUpload<AssetDto>(
-        op, Args().Path("app", app).Path("id", id).Query("parentId", parentId).Query("duplicate", duplicate),
-        std::move(file), cancellationToken);
+    return Send<AssetDto>(op,
+                          Args()
+                              .Path("app", app)
+                              .Path("id", id)
+                              .Query("parentId", parentId)
+                              .Query("duplicate", duplicate)
+                              .File("file", std::move(file)),
+                          cancellationToken);
 }
 
 Task<AssetDto> AssetsOperations::Assets_PutAssetAsync(std::optional<std::string> app, std::optional<std::string> id,
@@ -141,7 +151,7 @@ Task<AssetDto> AssetsOperations::Assets_PutAssetContentAsync(std::optional<std::
         Api::Method::Put, "/api/apps/{app}/assets/{id}/content", Api::Accept("application/json"), Api::Ok(200),
         Api::ErrorBody(400, "Asset request not valid."), Api::Plain(404, "Asset or app not found."),
         Api::ErrorBody(413, "Asset exceeds the maximum upload size."), Api::ErrorBody(500, "Operation failed."));
-    return SendUpload<AssetDto>(op, Args().Path("app", app).Path("id", id), std::move(file), cancellationToken);
+    return Send<AssetDto>(op, Args().Path("app", app).Path("id", id).File("file", std::move(file)), cancellationToken);
 }
 
 Task<AssetDto> AssetsOperations::Assets_PutAssetParentAsync(std::optional<std::string> app,

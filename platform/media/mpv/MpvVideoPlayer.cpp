@@ -135,6 +135,7 @@ MpvVideoPlayer::MpvVideoPlayer(Options options) : options_(options) {
 }
 
 MpvVideoPlayer::~MpvVideoPlayer() {
+    WaitingForMedia(false);
     DetachGraphics();
     if (mpv_ != nullptr) mpv_terminate_destroy(mpv_);
 }
@@ -149,6 +150,17 @@ void MpvVideoPlayer::Command(std::vector<std::string> words) {
 void MpvVideoPlayer::SetProperty(const char* name, const std::string& value) {
     const char* text = value.c_str();
     mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_STRING, &text);
+}
+
+void MpvVideoPlayer::WaitingForMedia(bool waiting) {
+    if (waiting && !loadingHook_) {
+        loadingLoop_ = FrameDispatcher::Main();
+        if (loadingLoop_ != nullptr && loadingLoop_->IsMainThread())
+            loadingHook_ = loadingLoop_->AddStopHook([this] { WaitingForMedia(false); });
+    } else if (!waiting && loadingHook_) {
+        loadingLoop_->RemoveStopHook(*loadingHook_);
+        loadingHook_.reset();
+    }
 }
 
 void MpvVideoPlayer::ResetMedia() {
@@ -174,6 +186,7 @@ bool MpvVideoPlayer::Open(const std::string& pathOrUrl, bool autoPlay) {
     paused_ = !autoPlay;
     SetProperty("pause", autoPlay ? "no" : "yes");
     Command({"loadfile", pathOrUrl, "replace"});
+    WaitingForMedia(true);
     return true;
 }
 
@@ -191,6 +204,7 @@ void MpvVideoPlayer::Pause() {
 }
 
 void MpvVideoPlayer::Stop() {
+    WaitingForMedia(false);
     Command({"stop"});
     ResetMedia();
     opened_ = false;
@@ -309,12 +323,14 @@ void MpvVideoPlayer::PumpEvents() {
                 break;
             }
             case MPV_EVENT_FILE_LOADED:
+                WaitingForMedia(false);
                 if (opened_) {
                     loaded_ = true;
                     loadedAt_ = std::chrono::steady_clock::now();
                 }
                 break;
             case MPV_EVENT_END_FILE: {
+                WaitingForMedia(false);
                 const auto* end = static_cast<const mpv_event_end_file*>(event->data);
                 if (end->reason == MPV_END_FILE_REASON_ERROR) {
                     Log::Error(std::string("The video could not be played: ") + mpv_error_string(end->error));

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/media/VideoPlayer.h"
 #include "platform/media/VideoSurface.h"
+#include "platform/tasks/FrameDispatcher.h"
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -117,12 +120,17 @@ private:
     void ReadTracks(const mpv_node* list);
     void ReadCacheState(const mpv_node* state);
     void ResetMedia();
+    // While mpv loads a file the frame loop counts it as pending work from outside (a stop hook), so that a
+    // loop on a manual clock waits for it as it waits for a download instead of running ahead of it.
+    void WaitingForMedia(bool waiting);
 
     Options options_;
     mpv_handle* mpv_ = nullptr;
     mpv_render_context* render_ = nullptr;
     std::atomic<bool> redraw_{false};
 
+    FrameDispatcher* loadingLoop_ = nullptr;
+    std::optional<std::uint64_t> loadingHook_;
     bool opened_ = false;  // a file was opened and not stopped
     bool loaded_ = false;  // mpv has loaded it
     bool paused_ = false;

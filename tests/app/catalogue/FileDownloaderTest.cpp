@@ -189,6 +189,42 @@ TEST_F(FileDownloaderTest, CancelStopsBeforeTheNextWriteUnlessTheLastChunkWasAlr
     }
 }
 
+// A cancel ends the transfer itself: a peer that never answers, or stops sending mid-body, does not hold the
+// download until a time limit runs out.
+TEST_F(FileDownloaderTest, CancelEndsAStalledTransferAtOnce) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        bool deleteFile;
+        bool fileLeft;
+    };
+    const Case cases[] = {
+        {"no headers", Reply{.silent = true}, true, false},
+        {"a body that stopped coming, deleting", Reply{.body = "WEBVTT", .trickle = std::chrono::hours(1)}, true,
+         false},
+        {"a body that stopped coming, keeping the file", Reply{.body = "WEBVTT", .trickle = std::chrono::hours(1)},
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer peer;
+        peer.Route("GET", "/stalled.vtt", c.reply);
+        Outcome outcome;
+        Task<> awaiting = Await(downloader.Download(peer.Url("/stalled.vtt"), file), &outcome);
+        ASSERT_TRUE(peer.WaitForRequests("/stalled.vtt", 1));
+        if (!c.reply.silent) {
+            ASSERT_TRUE(host.RunUntil([&] { return std::filesystem::exists(file); }, 3000)) << "no headers came";
+        }
+        downloader.Cancel(c.deleteFile);
+        ASSERT_TRUE(host.RunUntil([&] { return outcome.done; }, 3000)) << "the cancel waited for the peer";
+        ASSERT_FALSE(outcome.error) << ErrorText(outcome.error);
+        EXPECT_EQ(outcome.result, Result::Cancelled);
+        EXPECT_EQ(downloader.CurrentState(), State::Idle);
+        EXPECT_EQ(std::filesystem::exists(file), c.fileLeft);
+        std::filesystem::remove(file);
+    }
+}
+
 TEST_F(FileDownloaderTest, ASecondDownloadIsRefusedUntilTheFirstHasFullyStopped) {
     server.Serve("/a.vtt", Body(50'000));
     server.Serve("/b.vtt", "second");

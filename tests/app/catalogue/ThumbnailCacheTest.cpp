@@ -15,6 +15,7 @@
 
 #include "app/catalogue/NetUtils.h"
 #include "app/catalogue/ThumbnailCache.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/HeadlessHost.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Picture.h"
@@ -334,6 +335,53 @@ TEST_F(ThumbnailCacheTest, AWriteFailureStillShowsThePicture) {
     EXPECT_NE(Load(url, &Widget("widget")), nullptr);
     EXPECT_TRUE(cache->requests().empty());
     EXPECT_TRUE(std::filesystem::is_directory(FileOf(url)));
+}
+
+// A thumbnail folder that cannot be created, or whose files cannot be written: every picture is still shown,
+// from memory, and the folder's failure is logged once, not once per picture.
+TEST_F(ThumbnailCacheTest, PicturesAreShownFromMemoryWhenTheFolderCannotBeWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::vector<std::string>& urls)> spoil;
+    };
+    const Case cases[] = {
+        {"the folder's name is taken by a file",
+         [&](const auto&) { std::ofstream(folder / "thumbs") << "not a folder"; }},
+        {"the data folder lies below a file",
+         [&](const auto&) {
+             std::ofstream(folder / "file") << "not a folder";
+             Application::State().persistentDataPath = (folder / "file" / "data").string();
+         }},
+        {"every write fails",
+         [&](const auto& urls) {
+             for (const auto& url : urls) std::filesystem::create_directories(FileOf(url) / "squatter");
+         }},
+    };
+    const std::string data = Application::State().persistentDataPath;
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        Application::State().persistentDataPath = data;
+        cache = std::make_unique<ThumbnailCache>(1000);
+        log->Clear();
+        std::vector<std::string> urls;
+        for (int i = 0; i < 3; ++i) {
+            const std::string path = "/memory" + std::to_string(index++) + ".png";
+            server.Route("GET", path, Reply{.body = TestImages::Png(2, 2)});
+            urls.push_back(server.Url(path));
+        }
+        c.spoil(urls);
+        for (const auto& url : urls) EXPECT_NE(Load(url, &Widget("widget")), nullptr) << url;
+        const auto texts = log->Texts();
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                [](const std::string& t) { return t.starts_with("Pictures are kept in memory only"); }),
+                  1)
+            << testing::PrintToString(texts);
+        EXPECT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+    }
+    Application::State().persistentDataPath = data;
 }
 
 TEST_F(ThumbnailCacheTest, AWidgetThatLetsGoOrIsDestroyedWhileLoadingIsNotEnteredAsAUser) {

@@ -33,6 +33,14 @@ void SettleProbes(Viewing& v, const LoopbackServer& server, const std::string& l
     }
 }
 
+// The first request for `path` (the menu's probe) is answered at once with a caption file; later ones (the
+// downloads) with `download`.
+void RouteProbeThenDownload(LoopbackServer& server, const std::string& path, Reply download) {
+    server.Route("GET", path, {.dynamic = [&server, path, download](const LoopbackServer::RecordedRequest&) {
+                     return server.RequestCount(path) <= 1 ? Reply{.body = kVtt} : download;
+                 }});
+}
+
 template <class T>
 T AwaitOnFrames(Viewing& v, Task<T> task) {
     EXPECT_TRUE(v.RunUntil([&] { return task.IsCompleted(); }));
@@ -128,11 +136,8 @@ TEST(Captions, TheMenuOffersTheFoundLanguagesInOrderThenDisable) {
 
 TEST(Captions, AChosenLanguageIsDownloadedConvertedAndLoaded) {
     LoopbackServer server;
-    server.Route("GET", "/m1/captions/SP.vtt", {.dynamic = [&server](const LoopbackServer::RecordedRequest&) {
-                     // The probe answers at once; the download takes a moment, so that a second choice meets it.
-                     const bool probe = server.RequestCount("/m1/captions/SP.vtt") <= 1;
-                     return Reply{.body = kVtt, .delay = std::chrono::milliseconds(probe ? 0 : 200)};
-                 }});
+    // The download takes a moment, so that a second choice meets it.
+    RouteProbeThenDownload(server, "/m1/captions/SP.vtt", Reply{.body = kVtt, .delay = std::chrono::milliseconds(200)});
     Viewing v(kFrame, kPacing);
     v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
     v.Watch("m1");
@@ -171,10 +176,8 @@ TEST(Captions, ALateDownloadNeverOverridesALaterChoice) {
         SCOPED_TRACE(c.later);
         LoopbackServer server;
         server.Route("GET", "/m1/captions/EN.vtt", {.body = englishVtt});
-        server.Route("GET", "/m1/captions/SP.vtt", {.dynamic = [&server](const LoopbackServer::RecordedRequest&) {
-                         const bool probe = server.RequestCount("/m1/captions/SP.vtt") <= 1;
-                         return Reply{.body = kVtt, .delay = std::chrono::milliseconds(probe ? 0 : 300)};
-                     }});
+        RouteProbeThenDownload(server, "/m1/captions/SP.vtt",
+                               Reply{.body = kVtt, .delay = std::chrono::milliseconds(300)});
         Viewing v(kFrame, kPacing);
         v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
         v.Watch("m1");
@@ -188,6 +191,35 @@ TEST(Captions, ALateDownloadNeverOverridesALaterChoice) {
         if (c.loaded) {
             EXPECT_EQ(v.player.subtitleText, *c.loaded);
         }
+        EXPECT_FALSE(v.Logged("Error download subtitle VTT.")) << ::testing::PrintToString(v.log->Texts());
+    }
+}
+
+// A new choice ends the earlier download's transfer at once, whatever that transfer waits for.
+TEST(Captions, ANewChoiceDoesNotWaitForAStalledDownload) {
+    struct Case {
+        const char* name;
+        Reply stalled;
+    };
+    const Case cases[] = {
+        {"no headers", Reply{.silent = true}},
+        {"a body that stopped coming", Reply{.body = kVtt, .trickle = std::chrono::hours(1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server;
+        RouteProbeThenDownload(server, "/m1/captions/EN.vtt", c.stalled);
+        server.Route("GET", "/m1/captions/SP.vtt", {.body = kVtt});
+        Viewing v(kFrame, kPacing);
+        v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
+        v.Watch("m1");
+        SettleProbes(v, server, "/m1/captions/PT.vtt");
+        v.ChooseCaption("English");
+        ASSERT_TRUE(v.RunUntil([&] { return server.RequestCount("/m1/captions/EN.vtt") == 2; }));
+        v.ChooseCaption("Spanish");
+        ASSERT_TRUE(v.RunUntil([&] { return v.page.captions.subtitleButtonText->text == "CC: Spanish"; }))
+            << "the Spanish choice waited for the stalled English file";
+        EXPECT_EQ(v.player.subtitleText, kSrt);
         EXPECT_FALSE(v.Logged("Error download subtitle VTT.")) << ::testing::PrintToString(v.log->Texts());
     }
 }
@@ -207,9 +239,7 @@ TEST(Captions, AFailedDownloadOrConversionOnlyLogs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoopbackServer server;
-        server.Route("GET", "/m1/captions/EN.vtt", {.dynamic = [&server, &c](const LoopbackServer::RecordedRequest&) {
-                         return server.RequestCount("/m1/captions/EN.vtt") <= 1 ? Reply{.body = kVtt} : c.download;
-                     }});
+        RouteProbeThenDownload(server, "/m1/captions/EN.vtt", c.download);
         Viewing v(kFrame, kPacing);
         v.Load({MakeMovie("m1", "Alpha", server.Url("/m1/playlist.m3u8"))});
         v.Watch("m1");

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <streambuf>
@@ -661,26 +663,31 @@ private:
     std::string chunk_ = std::string(16 << 10, 'z');
 };
 
-class TrickleStream : public std::istream {
+// A stream over its own buffer that tells when it is destroyed.
+template <class Buffer>
+class TellingStream : public std::istream {
 public:
-    explicit TrickleStream(std::shared_ptr<TrickleCounts> counts)
-        : std::istream(nullptr), buffer_(counts), counts_(std::move(counts)) {
+    TellingStream(Buffer buffer, std::function<void()> onDestroyed)
+        : std::istream(nullptr), buffer_(std::move(buffer)), onDestroyed_(std::move(onDestroyed)) {
         rdbuf(&buffer_);
     }
-    ~TrickleStream() override { counts_->released = true; }
+    ~TellingStream() override { onDestroyed_(); }
 
 private:
-    TrickleBuffer buffer_;
-    std::shared_ptr<TrickleCounts> counts_;
+    Buffer buffer_;
+    std::function<void()> onDestroyed_;
 };
+
+std::unique_ptr<std::istream> TrickleStream(const std::shared_ptr<TrickleCounts>& counts) {
+    return std::make_unique<TellingStream<TrickleBuffer>>(TrickleBuffer(counts), [counts] { counts->released = true; });
+}
 
 TEST_F(AssetGroupsTest, RunningUploadIsCancelled) {
     peer.Script("POST", "/api/apps/blog/assets", Reply{.status = 201, .body = Asset});
     auto counts = std::make_shared<TrickleCounts>();
     std::stop_source stop;
     Task<AssetDto> upload = client.Assets_PostAssetAsync(
-        "blog", {}, {}, {},
-        FileParameter(std::make_unique<TrickleStream>(counts), "big.bin", "application/octet-stream"),
+        "blog", {}, {}, {}, FileParameter(TrickleStream(counts), "big.bin", "application/octet-stream"),
         stop.get_token());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (counts->handedOut < (1u << 20) && std::chrono::steady_clock::now() < until) {
@@ -691,6 +698,61 @@ TEST_F(AssetGroupsTest, RunningUploadIsCancelled) {
     EXPECT_TRUE(As<Platform::OperationCanceledException>(Outcome(std::move(upload))));
     EXPECT_LT(counts->handedOut.load(), 256u << 20);
     EXPECT_TRUE(counts->released);
+}
+
+// A source whose first read blocks until the test lets it go (bounded, so that a failing test still ends).
+struct StallGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stalled = false, letGo = false, released = false;
+
+    bool Wait(const std::function<bool()>& until) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), until);
+    }
+    void Set(bool StallGate::*flag) {
+        std::lock_guard lock(mutex);
+        this->*flag = true;
+        changed.notify_all();
+    }
+};
+
+class StalledBuffer : public std::streambuf {
+public:
+    explicit StalledBuffer(std::shared_ptr<StallGate> gate) : gate_(std::move(gate)) {}
+
+protected:
+    int_type underflow() override {
+        gate_->Set(&StallGate::stalled);
+        (void)gate_->Wait([this] { return gate_->letGo; });
+        return traits_type::eof();
+    }
+
+private:
+    std::shared_ptr<StallGate> gate_;
+};
+
+std::unique_ptr<std::istream> StalledStream(const std::shared_ptr<StallGate>& gate) {
+    return std::make_unique<TellingStream<StalledBuffer>>(StalledBuffer(gate),
+                                                          [gate] { gate->Set(&StallGate::released); });
+}
+
+TEST_F(AssetGroupsTest, AStalledUploadEndsWithItsTokenAndItsStreamGoesOnceTheReadReturns) {
+    peer.Script("POST", "/api/apps/blog/assets", Reply{.status = 201, .body = Asset});
+    auto gate = std::make_shared<StallGate>();
+    std::stop_source stop;
+    Task<AssetDto> upload = client.Assets_PostAssetAsync(
+        "blog", {}, {}, {}, FileParameter(StalledStream(gate), "big.bin"), stop.get_token());
+    ASSERT_TRUE(gate->Wait([&] { return gate->stalled; }));
+    stop.request_stop();
+    EXPECT_TRUE(As<Platform::OperationCanceledException>(Outcome(std::move(upload))));
+    {
+        std::lock_guard lock(gate->mutex);
+        EXPECT_FALSE(gate->letGo) << "the cancel waited for the stalled stream";
+        EXPECT_FALSE(gate->released) << "a stream was destroyed while it was being read";
+    }
+    gate->Set(&StallGate::letGo);
+    EXPECT_TRUE(gate->Wait([&] { return gate->released; })) << "the stream was never released";
 }
 
 }  // namespace

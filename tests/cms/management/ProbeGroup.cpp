@@ -98,8 +98,8 @@ Task<ProbeResultDto> ProbeOperations::Probe_UploadAsync(std::optional<std::strin
         Api::Method::Post, "/api/apps/{app}/uploads", Api::Accept("application/json"), Api::Ok(201),
         Api::ErrorBody(400, "Upload not valid."), Api::Plain(404, "App not found."),
         Api::ErrorBody(413, "Upload exceeds the maximum upload size."), Api::ErrorBody(500, "Operation failed."));
-    return SendUpload<ProbeResultDto>(op, Args().Path("app", app).Query("parentId", parentId), std::move(file),
-                                      cancellationToken);
+    return Send<ProbeResultDto>(op, Args().Path("app", app).Query("parentId", parentId).File("file", std::move(file)),
+                                cancellationToken);
 }
 
 Task<OrderedMap<std::int64_t>> ProbeOperations::Probe_GetUsageAsync(std::optional<std::string> team,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/api/Engine.h"
+#include "platform/api/Multipart.h"
 #include "platform/api/Operation.h"
 #include "platform/tasks/SyncWait.h"
 #include "platform/text/Encoding.h"
@@ -38,6 +39,8 @@ struct TestPolicy {
 };
 using Args = BasicArgs<TestPolicy>;
 using Opt = std::optional<std::string>;
+
+std::shared_ptr<std::istream> Text(std::string text) { return std::make_shared<std::istringstream>(std::move(text)); }
 
 constexpr auto Put = Operation(Method::Put, "api/apps/{app}/items/{id}/status", Accept("application/json"), Ok(200),
                                NoContent(204), File(206), Plain(400, "Bad."), Plain(404, "Gone."),
@@ -103,28 +106,39 @@ TEST(EngineTest, SendsOnlyTheHeadersAndBodyItWasGiven) {
     EXPECT_TRUE(BuildRequest(Bare, nullBody, "").body.empty());
 }
 
-// The multipart body is read from the file as the request goes out, its length known when the file's is.
+// The multipart body is read from the file as the request goes out, its length known when the file's is; the
+// file's stream goes once it has been read to its end, or when the body is released unread.
 TEST(EngineTest, AMultipartFileIsOnePartWithItsNamesQuoted) {
     const std::string bytes("bytes\0\r\n", 8);
     auto data = std::make_shared<std::istringstream>(bytes);
-    Args args = Args().File("file", FileParameter{data, "a \"b\"\\c.png", "image/png"});
+    const std::weak_ptr<std::istringstream> stream = data;
+    Args args = Args().File("file", FileParameter{std::move(data), "a \"b\"\\c \xC3\xA9.png", "image/png"});
     const auto request = BuildRequest(Bare, args, "");
     ASSERT_EQ(request.headers.size(), 1u);
     const std::string contentType = request.headers[0].second;
-    ASSERT_TRUE(contentType.starts_with("multipart/form-data; boundary=\"")) << contentType;
-    const std::string boundary = contentType.substr(31, contentType.size() - 32);
+    ASSERT_TRUE(contentType.starts_with("multipart/form-data; boundary=")) << contentType;
+    const std::string boundary = contentType.substr(30);
+    EXPECT_EQ(boundary.size(), 36u) << "a GUID, unquoted";
     ASSERT_TRUE(request.bodySource);
     std::string body;
     char chunk[3];  // small reads cross every boundary between the pieces
     for (std::size_t n; (n = request.bodySource->Read(chunk, sizeof chunk)) != 0;) body.append(chunk, n);
-    EXPECT_EQ(body, "--" + boundary +
-                        "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a \\\"b\\\"\\\\c.png\"\r\n"
-                        "Content-Type: image/png\r\n\r\n" +
-                        bytes + "\r\n--" + boundary + "--\r\n");
+    EXPECT_EQ(body,
+              "--" + boundary +
+                  "\r\nContent-Type: image/png\r\nContent-Disposition: form-data; name=\"file\"; "
+                  "filename=\"a \\\"b\\\"\\\\c \xC3\xA9.png\"; filename*=utf-8''a%20%22b%22%5Cc%20%C3%A9.png\r\n\r\n" +
+                  bytes + "\r\n--" + boundary + "--\r\n");
     EXPECT_EQ(request.bodySource->Length(), body.size());
+    EXPECT_TRUE(stream.expired()) << "the stream is kept after it was read to its end";
 
-    Args broken = Args().File("file", FileParameter{std::make_shared<std::istringstream>("x"), "a\r\nb", {}});
-    EXPECT_THROW(BuildRequest(Bare, broken, ""), std::invalid_argument);
+    auto unread = std::make_shared<std::istringstream>("x");
+    const std::weak_ptr<std::istringstream> unreadStream = unread;
+    Args other = Args().File("file", FileParameter{std::move(unread), std::nullopt, ""});
+    const auto released = BuildRequest(Bare, other, "");
+    ASSERT_FALSE(unreadStream.expired());
+    std::dynamic_pointer_cast<MultipartBody>(released.bodySource)->Release();
+    EXPECT_TRUE(unreadStream.expired());
+    EXPECT_THROW((void)released.bodySource->Read(chunk, sizeof chunk), std::runtime_error);
 }
 
 TEST(EngineTest, ArgumentErrorsAreKeptAndTheFirstOneWins) {
@@ -138,6 +152,15 @@ TEST(EngineTest, ArgumentErrorsAreKeptAndTheFirstOneWins) {
         {"the first of two", Args().Path("app", Opt()).Path("id", Opt()), "app"},
         {"a required body", Args().Path("app", "a").Path("id", "1").Json("request", Opt()), "request"},
         {"a required file", Args().Path("app", "a").Path("id", "1").File("file", std::nullopt), "file"},
+        {"a file without a stream", Args().Path("app", "a").Path("id", "1").File("file", FileParameter{}), "Data"},
+        {"a content type that is no media type",
+         Args().Path("app", "a").Path("id", "1").File("file", FileParameter{Text("x"), "a.png", "png"}),
+         "The format of the content type of the file is invalid."},
+        {"a blank file name", Args().Path("app", "a").Path("id", "1").File("file", FileParameter{Text("x"), " ", {}}),
+         "The value cannot be null or empty. (Parameter 'fileName')"},
+        {"a line break in a file name",
+         Args().Path("app", "a").Path("id", "1").File("file", FileParameter{Text("x"), "a\r\nb", {}}),
+         "A multipart name or file name may not contain a line break or NUL."},
         {"\".\" as a path value", Args().Path("app", "a").Path("id", "."),
          "The path value \"id\" may not be \".\": it would leave the operation's path."},
         {"\"..\" as a path value", Args().Path("app", "..").Path("id", "1"),
@@ -234,8 +257,7 @@ TEST(EngineTest, TheCoreSendsAndMergesHeaderNames) {
     ASSERT_EQ(peer.Requests().size(), 1u);
     const std::string sent = peer.Requests()[0];
     EXPECT_TRUE(sent.starts_with("POST /api/files HTTP/1.1\r\n"));
-    EXPECT_NE(sent.find("filename=\"z.bin\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--"),
-              std::string::npos);
+    EXPECT_NE(sent.find("filename=\"z.bin\"; filename*=utf-8''z.bin\r\n\r\n" + content + "\r\n--"), std::string::npos);
 
     const auto recorded = server.Requests();
     ASSERT_EQ(recorded.size(), 1u);

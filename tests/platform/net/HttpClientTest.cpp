@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -426,6 +428,96 @@ TEST_F(HttpClientTest, ABodySourceIsSentAsItIsReadWithOrWithoutALength) {
             }
         },
         std::runtime_error);
+}
+
+namespace {
+
+// A source whose first Read blocks until the test lets it go (or, so that a test that fails still ends, until a
+// bound passes), as a stalled disk or pipe would; then it sends its body, or throws.
+class StalledSource final : public HttpBodySource {
+public:
+    StalledSource(std::string body, bool throwsAfterwards) : body_(std::move(body)), throws_(throwsAfterwards) {}
+    std::optional<std::uint64_t> Length() const override { return std::nullopt; }
+    std::size_t Read(char* buffer, std::size_t size) override {
+        {
+            std::unique_lock lock(mutex_);
+            entered_ = true;
+            changed_.notify_all();
+            changed_.wait_for(lock, 10s, [&] { return letGo_; });
+            letGo_ = true;
+        }
+        if (throws_) throw std::runtime_error("the source broke after its stall");
+        const std::size_t count = std::min(size, body_.size() - sent_);
+        std::copy_n(body_.data() + sent_, count, buffer);
+        sent_ += count;
+        return count;
+    }
+    bool WaitUntilStalled() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return entered_; });
+    }
+    // Whether the stall is over: let go by the test, or the bound passed.
+    bool Over() {
+        std::lock_guard lock(mutex_);
+        return letGo_;
+    }
+    void LetGo() {
+        std::lock_guard lock(mutex_);
+        letGo_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false, letGo_ = false;
+    std::string body_;
+    std::size_t sent_ = 0;
+    bool throws_;
+};
+
+}  // namespace
+
+TEST_F(HttpClientTest, AStalledBodySourceHoldsBackNoOtherRequest) {
+    server.Route("POST", "/upload", Reply{.status = 201});
+    server.Route("GET", "/other", Reply{.body = "other"});
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "then the source throws" : "then the source sends its body");
+        auto source = std::make_shared<StalledSource>("late body", throws);
+        HttpRequest upload = Request(server.Url("/upload"), "POST");
+        upload.bodySource = source;
+        Task<HttpResponse> uploading = HttpClient::Shared().SendAsync(std::move(upload));
+        ASSERT_TRUE(source->WaitUntilStalled());
+
+        EXPECT_EQ(Send(Request(server.Url("/other"))).body, "other");
+        EXPECT_FALSE(source->Over()) << "the unrelated request waited for the stalled source";
+
+        source->LetGo();
+        if (throws) {
+            try {
+                (void)SyncWait(std::move(uploading));
+                ADD_FAILURE() << "the upload of a source that threw succeeded";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "the source broke after its stall");
+            }
+        } else {
+            EXPECT_EQ(SyncWait(std::move(uploading)).status, 201);
+            EXPECT_EQ(server.Requests().back().body, "late body");
+        }
+    }
+}
+
+TEST_F(HttpClientTest, TheTokenEndsAnUploadWhoseSourceStalled) {
+    auto source = std::make_shared<StalledSource>("never sent", false);
+    HttpRequest upload = Request(server.Url("/upload"), "POST");
+    upload.bodySource = source;
+    std::stop_source stop;
+    Task<HttpResponse> uploading = HttpClient::Shared().SendAsync(std::move(upload), stop.get_token());
+    ASSERT_TRUE(source->WaitUntilStalled());
+    stop.request_stop();
+    EXPECT_THROW((void)SyncWait(std::move(uploading)), OperationCanceledException);
+    EXPECT_FALSE(source->Over()) << "the cancel waited for the stalled source";
+    source->LetGo();
 }
 
 TEST(HttpClientRedirects, CredentialsStayWithTheirOriginAndA303TurnsIntoAGet) {
