@@ -8,8 +8,8 @@
 namespace FlickvaneZavuzod {
 
 template <class T>
-std::optional<T> ReadContract(std::string_view text) {
-    return Platform::Contracts::FastFromJsonText<T>(text);
+std::optional<T> ReadContract(std::string& text) {
+    return Platform::Contracts::FastFromJsonBody<T>(text);
 }
 
 template <class T>

@@ -62,7 +62,7 @@ public:
 // text does not parse or does not fit. Both are instantiated once per contract the operations read or send
 // (ContentCodecs.h), so that the operation sources do not compile the codecs.
 template <class T>
-std::optional<T> ReadContract(std::string_view text);
+std::optional<T> ReadContract(std::string& text);
 template <class T>
 std::string WriteContract(const T& value);
 
@@ -382,7 +382,7 @@ protected:
         virtual const char* FullName() const = 0;
         // Reads the body text; the JSON literal null leaves no object. Throws Platform::Contracts::JsonError when
         // the text does not parse or does not fit.
-        virtual void Read(std::string_view text) = 0;
+        virtual void Read(std::string& text) = 0;
         virtual bool HasObject() const = 0;
     };
 
@@ -390,7 +390,7 @@ protected:
     class TypedTarget : public ObjectTarget {
     public:
         const char* FullName() const override { return T::FullName; }
-        void Read(std::string_view text) override { object = ReadContract<T>(text); }
+        void Read(std::string& text) override { object = ReadContract<T>(text); }
         bool HasObject() const override { return object.has_value(); }
         std::optional<T> object;
     };

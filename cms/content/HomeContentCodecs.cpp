@@ -3,9 +3,9 @@
 
 namespace FlickvaneZavuzod {
 
-template std::optional<HomeContentResultDto> ReadContract(std::string_view);
-template std::optional<HomeContentDto> ReadContract(std::string_view);
-template std::optional<HomeDataDto> ReadContract(std::string_view);
+template std::optional<HomeContentResultDto> ReadContract(std::string&);
+template std::optional<HomeContentDto> ReadContract(std::string&);
+template std::optional<HomeDataDto> ReadContract(std::string&);
 template std::string WriteContract(const HomeDataDto&);
 
 }  // namespace FlickvaneZavuzod

@@ -3,9 +3,9 @@
 
 namespace FlickvaneZavuzod {
 
-template std::optional<MovieContentResultDto> ReadContract(std::string_view);
-template std::optional<MovieContentDto> ReadContract(std::string_view);
-template std::optional<MovieDataDto> ReadContract(std::string_view);
+template std::optional<MovieContentResultDto> ReadContract(std::string&);
+template std::optional<MovieContentDto> ReadContract(std::string&);
+template std::optional<MovieDataDto> ReadContract(std::string&);
 template std::string WriteContract(const MovieDataDto&);
 
 }  // namespace FlickvaneZavuzod

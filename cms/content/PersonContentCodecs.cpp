@@ -3,9 +3,9 @@
 
 namespace FlickvaneZavuzod {
 
-template std::optional<PersonContentResultDto> ReadContract(std::string_view);
-template std::optional<PersonContentDto> ReadContract(std::string_view);
-template std::optional<PersonDataDto> ReadContract(std::string_view);
+template std::optional<PersonContentResultDto> ReadContract(std::string&);
+template std::optional<PersonContentDto> ReadContract(std::string&);
+template std::optional<PersonDataDto> ReadContract(std::string&);
 template std::string WriteContract(const PersonDataDto&);
 
 }  // namespace FlickvaneZavuzod

@@ -3,8 +3,8 @@
 
 namespace FlickvaneZavuzod {
 
-template std::optional<ContentResultDto> ReadContract(std::string_view);
-template std::optional<BulkResultDto> ReadContract(std::string_view);
+template std::optional<ContentResultDto> ReadContract(std::string&);
+template std::optional<BulkResultDto> ReadContract(std::string&);
 template std::string WriteContract(const QueryDto&);
 template std::string WriteContract(const BulkUpdateContentsDto&);
 template std::string WriteContract(const ChangeStatusDto&);

@@ -64,13 +64,28 @@ Json ParseJsonText(std::string_view text) {
     }
 }
 
+namespace {
+
+// What the thread's parser starts with, and the most it keeps between texts.
+constexpr std::size_t kStartCapacity = 64 * 1024;
+constexpr std::size_t kKeptCapacity = 1 << 20;
+
+simdjson::dom::parser NewParser() {
+    simdjson::dom::parser made;
+    if (made.allocate(kStartCapacity, MaxDepth) != simdjson::SUCCESS) throw std::bad_alloc();
+    return made;
+}
+
+}  // namespace
+
 simdjson::dom::parser& Detail::FastParser() {
-    thread_local simdjson::dom::parser parser = [] {
-        simdjson::dom::parser made;
-        if (made.allocate(64 * 1024, MaxDepth) != simdjson::SUCCESS) throw std::bad_alloc();
-        return made;
-    }();
+    thread_local simdjson::dom::parser parser = NewParser();
     return parser;
+}
+
+void Detail::TrimFastParser() {
+    simdjson::dom::parser& parser = FastParser();
+    if (parser.capacity() > kKeptCapacity) parser = NewParser();
 }
 
 }  // namespace Platform::Contracts

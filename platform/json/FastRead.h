@@ -152,20 +152,47 @@ private:
 // The thread's parser, limited to the depth the token-tree reader allows.
 simdjson::dom::parser& FastParser();
 
+// Gives back what the thread's parser grew to for a large text, so that one large reply does not stay held.
+void TrimFastParser();
+
+// A UTF-8 byte-order mark before the text is no part of the JSON.
+inline std::string_view WithoutByteOrderMark(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+template <class T>
+std::optional<T> ReadParsed(simdjson::simdjson_result<simdjson::dom::element> parsed) {
+    struct Trim {
+        ~Trim() { TrimFastParser(); }
+    } trim;
+    simdjson::dom::element document;
+    if (const auto error = std::move(parsed).get(document))
+        throw JsonError(std::string("JSON text does not parse: ") + simdjson::error_message(error) + ".");
+    const FastValue root(document);
+    if (root.kind() == Kind::Null) return std::nullopt;
+    T value{};
+    Codec<T>::Read(root, value);
+    return value;
+}
+
 }  // namespace Detail
 
 // JSON text to a value through the parsed document; the JSON literal null gives null. Throws JsonError for text
 // that does not parse or does not fit, as FromJsonText does.
 template <class T>
 std::optional<T> FastFromJsonText(std::string_view text) {
-    simdjson::dom::element document;
-    if (const auto error = Detail::FastParser().parse(text.data(), text.size(), true).get(document))
-        throw JsonError(std::string("JSON text does not parse: ") + simdjson::error_message(error) + ".");
-    const Detail::FastValue root(document);
-    if (root.kind() == Detail::Kind::Null) return std::nullopt;
-    T value{};
-    Codec<T>::Read(root, value);
-    return value;
+    text = Detail::WithoutByteOrderMark(text);
+    return Detail::ReadParsed<T>(Detail::FastParser().parse(text.data(), text.size(), true));
+}
+
+// The same for a body the caller owns, parsed where it lies: the parser reads a little past the end, so the
+// body gets that much spare capacity unless it has it already (a body gathered for parsing does).
+template <class T>
+std::optional<T> FastFromJsonBody(std::string& body) {
+    if (body.capacity() - body.size() < simdjson::SIMDJSON_PADDING)
+        body.reserve(body.size() + simdjson::SIMDJSON_PADDING);
+    const std::string_view text = Detail::WithoutByteOrderMark(body);
+    return Detail::ReadParsed<T>(Detail::FastParser().parse(text.data(), text.size(), false));
 }
 
 }  // namespace Platform::Contracts

@@ -1,7 +1,6 @@
 #include "platform/net/HttpClient.h"
 
 #include <algorithm>
-#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -15,8 +14,8 @@ namespace Platform {
 
 namespace {
 
-// Bodies announced up to this size get their buffer at once, so that appending never copies.
-constexpr std::uint64_t kMaxReserve = 64ull << 20;
+// Room past the end of a body gathered whole: a parser that reads ahead in blocks parses it in place.
+constexpr std::size_t kSpareBytes = 64;
 
 // Moves the body source's error out, so that its reference count is only ever touched by one thread at a time.
 std::exception_ptr ErrorOf(TransferResult& result) {
@@ -35,27 +34,20 @@ std::exception_ptr ErrorOf(TransferResult& result) {
     return std::make_exception_ptr(OperationCanceledException());
 }
 
-std::optional<std::uint64_t> ContentLength(const HttpHeaders& headers) {
-    const auto value = FirstHeaderValue(headers, "Content-Length");
-    if (!value) return std::nullopt;
-    std::uint64_t length = 0;
-    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
-    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
-    return length;
-}
-
 // Gathers the whole response on the transfer thread, then hands it, moved, to the awaiting code's context.
 class BufferedReceiver final : public TransferHandler {
 public:
+    // A HEAD's length announces no body; any other within `maxBytes` (the engine refuses more) is reserved.
+    BufferedReceiver(bool headRequest, std::uint64_t maxBytes) : reserveUpTo_(headRequest ? 0 : maxBytes) {}
+
     Detail::PostedCompletion<HttpResponse>& Completion() noexcept { return done_; }
 
     void OnHead(ResponseHead head) override {
         response_.status = head.status;
         response_.reasonPhrase = std::move(head.reasonPhrase);
         response_.headers = std::move(head.headers);
-        if (const auto length = ContentLength(response_.headers); length && *length <= kMaxReserve) {
+        if (const auto length = ContentLengthOf(response_.headers); length && *length <= reserveUpTo_)
             response_.body.reserve(static_cast<std::size_t>(*length));
-        }
     }
 
     BodyAction OnBody(std::string_view chunk) override {
@@ -74,16 +66,19 @@ public:
 private:
     Detail::PostedCompletion<HttpResponse> done_;
     HttpResponse response_;
+    std::uint64_t reserveUpTo_;
 };
 
 }  // namespace
 
 // The pipe between the transfer thread (the TransferHandler side) and the stream's reader.
 struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_this<HttpBodyStream::Pipe> {
-    Pipe(TransferEngine& engine, std::size_t capacity) : engine(engine), capacity(std::max<std::size_t>(capacity, 1)) {}
+    Pipe(TransferEngine& engine, std::size_t capacity, std::uint64_t maxWholeBytes)
+        : engine(engine), capacity(std::max<std::size_t>(capacity, 1)), maxWholeBytes(maxWholeBytes) {}
 
     TransferEngine& engine;
     const std::size_t capacity;
+    const std::uint64_t maxWholeBytes;  // the cap on a body read to its end
     Detail::PostedCompletion<HttpStreamedResponse> head;
 
     std::mutex mutex;
@@ -97,6 +92,11 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
     TransferResult result;
     bool closed = false;               // the stream is gone, or its reader stopped
     std::size_t expected = 16 * 1024;  // what the first buffer is sized for
+    std::optional<std::uint64_t> announced;
+    // Once a reader wants the whole body, it gathers in `buffer` unbounded by the pipe's capacity (up to
+    // maxWholeBytes), and the reader is woken only at its end: the bytes are held once, copied once.
+    bool collecting = false;
+    bool tooLarge = false;
     std::size_t peak = 0;
     std::shared_ptr<Detail::PostedCompletion<void>> asyncWaiter;
     // Who waits: a Read takes any byte, a whole-body reader only a good share of the pipe (fewer wake-ups).
@@ -111,9 +111,8 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
         {
             std::lock_guard lock(mutex);
             headDelivered = true;
-            if (const auto length = ContentLength(received.headers)) {
-                expected = static_cast<std::size_t>(std::min<std::uint64_t>(*length, capacity));
-            }
+            announced = ContentLengthOf(received.headers);
+            if (announced) expected = static_cast<std::size_t>(std::min<std::uint64_t>(*announced, capacity));
         }
         HttpStreamedResponse response;
         response.status = received.status;
@@ -130,6 +129,17 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
             std::unique_lock lock(mutex);
             if (closed) return BodyAction::Continue;  // nobody reads any more; the cancel is on its way
             const std::size_t unread = Unread();
+            if (collecting) {
+                if (chunk.size() > maxWholeBytes - unread) {
+                    tooLarge = true;
+                    std::string().swap(buffer);
+                    readPos = 0;
+                    throw std::length_error("body over the cap");  // ends the transfer at once
+                }
+                buffer.append(chunk);
+                peak = std::max(peak, Unread());
+                return BodyAction::Continue;
+            }
             if (unread > 0 && unread + chunk.size() > capacity) {
                 paused = true;
                 pausedSize = chunk.size();
@@ -220,8 +230,41 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
         }
     }
 
+    // Under the lock: the reader wants the whole body. Refuses one announced over the cap before reading it.
+    void StartCollecting(std::unique_lock<std::mutex>& lock) {
+        if (collecting) return;
+        collecting = true;
+        if (announced && *announced > maxWholeBytes) {
+            tooLarge = true;
+            Close(lock);
+            ThrowUnlessComplete();
+        }
+        const std::size_t wanted = announced ? static_cast<std::size_t>(*announced) : 0;
+        if (readPos > 0) {
+            buffer.erase(0, readPos);
+            readPos = 0;
+        }
+        if (!done && buffer.capacity() < wanted + kSpareBytes) buffer.reserve(wanted + kSpareBytes);
+        if (paused) {
+            paused = false;
+            lock.unlock();
+            engine.ResumeBody(Id());
+            lock.lock();
+        }
+    }
+
+    // Under the lock, collecting, at the body's end: the whole body, or the error that ended it.
+    std::string TakeWhole() {
+        ThrowUnlessComplete();
+        std::string whole;
+        whole.swap(buffer);
+        readPos = 0;
+        return whole;
+    }
+
     // Under the lock, at the body's end: returns normally for a whole body, throws otherwise.
     void ThrowUnlessComplete() {
+        if (tooLarge) throw HttpRequestError(HttpRequestError::Kind::Other, BodyTooLargeText(maxWholeBytes));
         if (closed) throw OperationCanceledException();
         if (result.outcome != TransferOutcome::Completed) std::rethrow_exception(ErrorOf(result));
     }
@@ -271,44 +314,29 @@ std::string HttpBodyStream::ReadToEnd(std::stop_token stop) {
     Detail::BeforeBlocking();  // this thread drives nothing while it blocks here
     Pipe& pipe = *pipe_;
     std::stop_callback onStop(stop, StopReading{&pipe});
-    std::string body;
     std::unique_lock lock(pipe.mutex);
-    for (;;) {
-        pipe.waitingForAll = true;
-        pipe.changed.wait(
-            lock, [&] { return pipe.closed || pipe.done || pipe.paused || pipe.Unread() >= pipe.capacity / 2; });
-        pipe.waitingForAll = false;
-        if (pipe.closed) throw OperationCanceledException();
-        if (pipe.Unread() == 0) {
-            pipe.ThrowUnlessComplete();
-            return body;
-        }
-        pipe.TakeAll(lock, body);
-    }
+    pipe.StartCollecting(lock);
+    pipe.waitingForAll = true;
+    pipe.changed.wait(lock, [&] { return pipe.closed || pipe.done; });
+    pipe.waitingForAll = false;
+    return pipe.TakeWhole();
 }
 
 Task<std::string> HttpBodyStream::ReadToEndAsync(std::stop_token stop) {
     const std::shared_ptr<Pipe> pipe = pipe_;
     std::stop_callback onStop(stop, StopReading{pipe.get()});
-    std::string body;
-    for (;;) {
-        std::shared_ptr<Detail::PostedCompletion<void>> wait;
-        {
-            std::unique_lock lock(pipe->mutex);
-            if (pipe->closed) throw OperationCanceledException();
-            if (pipe->Unread() > 0) pipe->TakeAll(lock, body);
-            if (pipe->done && pipe->Unread() == 0) {
-                pipe->ThrowUnlessComplete();
-                break;
-            }
-            if (pipe->Unread() == 0) {
-                wait = std::make_shared<Detail::PostedCompletion<void>>();
-                pipe->asyncWaiter = wait;
-            }
+    std::shared_ptr<Detail::PostedCompletion<void>> wait;
+    {
+        std::unique_lock lock(pipe->mutex);
+        pipe->StartCollecting(lock);
+        if (!pipe->closed && !pipe->done) {
+            wait = std::make_shared<Detail::PostedCompletion<void>>();
+            pipe->asyncWaiter = wait;
         }
-        if (wait) co_await wait->Wait();
     }
-    co_return body;
+    if (wait) co_await wait->Wait();
+    std::unique_lock lock(pipe->mutex);
+    co_return pipe->TakeWhole();
 }
 
 std::size_t HttpBodyStream::PeakBufferedBytes() const noexcept {
@@ -326,22 +354,26 @@ HttpClient& HttpClient::Shared() {
 void HttpClient::ApplyLimits(HttpRequest& request) const {
     if (!request.timeout) request.timeout = Timeout;
     if (!request.connectTimeout) request.connectTimeout = ConnectTimeout;
+    // Past the headers of a streamed body, the time limit goes on as the longest silence.
+    if (!request.idleTimeout) request.idleTimeout = request.timeout;
 }
 
 Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, std::stop_token cancellationToken) {
     if (cancellationToken.stop_requested()) throw OperationCanceledException();
     ApplyLimits(request);
-    const auto receiver = std::make_shared<BufferedReceiver>();
-    runtime_->Engine().Start(std::move(request), receiver, std::move(cancellationToken));
+    const auto receiver = std::make_shared<BufferedReceiver>(request.method == "HEAD", MaxBufferedBodyBytes);
+    runtime_->Engine().Start(std::move(request), receiver, std::move(cancellationToken),
+                             TransferOptions{.timeoutEndsAtHead = false, .maxBodyBytes = MaxBufferedBodyBytes});
     co_return co_await receiver->Completion().Wait();
 }
 
 Task<HttpStreamedResponse> HttpClient::SendHeadersAsync(HttpRequest request, std::stop_token cancellationToken) {
     if (cancellationToken.stop_requested()) throw OperationCanceledException();
     ApplyLimits(request);
-    const auto pipe = std::make_shared<HttpBodyStream::Pipe>(runtime_->Engine(), StreamBufferSize);
+    const auto pipe =
+        std::make_shared<HttpBodyStream::Pipe>(runtime_->Engine(), StreamBufferSize, MaxBufferedBodyBytes);
     runtime_->Engine().Start(std::move(request), pipe, std::move(cancellationToken),
-                             TransferOptions{.timeoutEndsAtHead = true});
+                             TransferOptions{.timeoutEndsAtHead = true, .maxBodyBytes = std::nullopt});
     co_return co_await pipe->head.Wait();
 }
 

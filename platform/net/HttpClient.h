@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -28,10 +29,11 @@ public:
     HttpBodyStream& operator=(const HttpBodyStream&) = delete;
 
     // Blocks until some of the body is there, then copies up to `size` bytes of it into `buffer`; 0 once the
-    // body has ended. Throws HttpRequestError when the transfer broke off, and OperationCanceledException once
-    // `stop` is stopped (the transfer is then ended).
+    // body has ended. Throws HttpRequestError when the transfer broke off or the peer fell silent for the
+    // client's time limit, and OperationCanceledException once `stop` is stopped (the transfer is then ended).
     std::size_t Read(char* buffer, std::size_t size, std::stop_token stop = {});
-    // The rest of the body, with Read's errors.
+    // The rest of the body, with Read's errors, and HttpRequestError for a body over the client's
+    // MaxBufferedBodyBytes. The text is gathered once, in place, with a little spare capacity past its end.
     std::string ReadToEnd(std::stop_token stop = {});
     // The same without blocking: waits for the body off the transfer thread and resumes in the caller's
     // context.
@@ -81,6 +83,9 @@ public:
     // The stream's pipe capacity in bytes; a single chunk larger than this is still taken whole when the pipe
     // is empty.
     std::size_t StreamBufferSize = 256 * 1024;
+    // The largest body held in memory: SendAsync's, and a streamed body read to its end. One that announces
+    // more is refused at its headers; one that grows past it fails at once (HttpRequestError).
+    std::uint64_t MaxBufferedBodyBytes = std::uint64_t{256} << 20;
 
 private:
     void ApplyLimits(HttpRequest& request) const;

@@ -63,9 +63,10 @@ struct HttpRequest {
     // send that completes at the headers. Null: the client's own limit.
     std::optional<std::chrono::milliseconds> timeout;
     std::optional<std::chrono::milliseconds> connectTimeout;  // null: the client's own limit
-    // Ends the transfer as timed out once less than a byte a second has arrived for this long (a peer that
-    // accepted the request and went silent); whole seconds, at least 1.
-    std::optional<std::chrono::seconds> idleTimeout;
+    // Ends the transfer as timed out once nothing has happened on it for this long: counted from the start, so
+    // a connection that never completes ends too, then from the connection and from each byte sent or received.
+    // A body paused by its reader does not count as idle.
+    std::optional<std::chrono::milliseconds> idleTimeout;
 };
 
 struct HttpResponse {

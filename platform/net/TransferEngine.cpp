@@ -40,6 +40,9 @@ constexpr int kIdlePollMilliseconds = 60'000;
 constexpr const char* kCanceledText = "The operation was canceled.";
 constexpr const char* kBodySourceFailedText = "The request body could not be read.";
 constexpr const char* kShutDownText = "The HTTP transfer engine shut down.";
+// What curl holds of one header line, and of a response's whole header block.
+constexpr std::size_t kMaxHeaderLineBytes = 100 * 1024;
+constexpr std::size_t kMaxHeaderBlockBytes = 300 * 1024;
 
 bool IsTokenChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -137,6 +140,20 @@ std::string TimedOutText(const std::string& url, std::chrono::milliseconds limit
     return fmt::format("The request to {} timed out after {} ms.", HostOf(url), limit.count());
 }
 
+// "60 s" for whole seconds, "250 ms" otherwise.
+std::string DurationText(std::chrono::milliseconds duration) {
+    if (duration.count() % 1000 == 0) return fmt::format("{} s", duration.count() / 1000);
+    return fmt::format("{} ms", duration.count());
+}
+
+std::string CouldNotConnectText(const std::string& url, std::chrono::milliseconds limit) {
+    return fmt::format("The request to {} could not connect within {}.", HostOf(url), DurationText(limit));
+}
+
+std::string NoDataText(const std::string& url, std::chrono::milliseconds limit) {
+    return fmt::format("The request to {} got no data for {}.", HostOf(url), DurationText(limit));
+}
+
 template <class T>
 void SetOption(CURL* easy, CURLoption option, T value) {
     if (const CURLcode code = curl_easy_setopt(easy, option, value); code != CURLE_OK) {
@@ -155,6 +172,19 @@ struct CurlGlobal {
 };
 
 }  // namespace
+
+std::string BodyTooLargeText(std::uint64_t maxBytes) {
+    return fmt::format("The response is larger than the limit of {} bytes.", maxBytes);
+}
+
+std::optional<std::uint64_t> ContentLengthOf(const HttpHeaders& headers) {
+    const auto value = FirstHeaderValue(headers, "Content-Length");
+    if (!value) return std::nullopt;
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), length);
+    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
+    return length;
+}
 
 // Who moves the transfers on: the transfer thread, or a thread waiting in SyncWait for them, which then does
 // nothing but the transfer thread's I/O until something is posted to it. Only one at a time.
@@ -189,8 +219,14 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
 
         std::optional<std::chrono::milliseconds> timeout;
         std::optional<std::chrono::milliseconds> connectTimeout;
-        std::optional<std::chrono::seconds> idleTimeout;
+        std::optional<std::chrono::milliseconds> idleTimeout;
         std::optional<Clock::time_point> deadline;  // cleared at the head when the limit ends there
+        bool timed = false;                         // counted in withTimers
+        Clock::time_point lastActivity;             // the start, the connection, the last byte either way
+        bool connected = false;
+        bool bodyPaused = false;  // by its handler: a slow reader is not an idle peer
+        std::uint64_t bodyBytes = 0;
+        std::string refusal;  // why the engine itself ended the transfer (a redirect not followed, a body too large)
 
         // The response whose header block is arriving.
         ResponseHead head;
@@ -215,7 +251,7 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
     std::atomic<bool> wakePending{false};  // a wake-up was sent during this poll
     // The driver's own, like the multi handle; read by others only under `mutex` while nobody drives.
     std::unordered_map<TransferId, std::unique_ptr<Transfer>> active;
-    std::size_t withDeadline = 0;  // active transfers with a deadline
+    std::size_t withTimers = 0;  // active transfers with a time limit
     std::vector<std::unique_ptr<Transfer>> adds;
     std::vector<TransferId> cancels;
     std::vector<TransferId> resumes;
@@ -435,6 +471,8 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
             for (const TransferId id : cancels) Cancel(id, {TransferOutcome::Canceled, kCanceledText, {}});
             for (const TransferId id : resumes) {
                 if (auto found = active.find(id); found != active.end()) {
+                    found->second->bodyPaused = false;
+                    found->second->lastActivity = Clock::now();
                     curl_easy_pause(found->second->easy.get(), CURLPAUSE_CONT);
                 }
             }
@@ -450,34 +488,48 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
 
     // Ends the transfers whose time is up; returns how long the loop may wait before the next one is.
     int EndOverdue() {
-        if (withDeadline == 0) return kIdlePollMilliseconds;
+        if (withTimers == 0) return kIdlePollMilliseconds;
         const auto now = Clock::now();
         auto next = now + std::chrono::milliseconds(kIdlePollMilliseconds);
-        std::vector<TransferId> overdue;
+        std::vector<std::pair<TransferId, std::string>> overdue;
         for (const auto& [id, transfer] : active) {
-            if (!transfer->deadline) continue;
-            if (*transfer->deadline <= now) {
-                overdue.push_back(id);
-            } else {
+            if (transfer->deadline) {
+                if (*transfer->deadline <= now) {
+                    overdue.emplace_back(id, TimedOutText(transfer->url, *transfer->timeout));
+                    continue;
+                }
                 next = std::min(next, *transfer->deadline);
             }
+            if (transfer->idleTimeout && !transfer->bodyPaused) {
+                const auto idleEnd = transfer->lastActivity + *transfer->idleTimeout;
+                if (idleEnd <= now) {
+                    overdue.emplace_back(id, transfer->connected
+                                                 ? NoDataText(transfer->url, *transfer->idleTimeout)
+                                                 : CouldNotConnectText(transfer->url, *transfer->idleTimeout));
+                    continue;
+                }
+                next = std::min(next, idleEnd);
+            }
         }
-        for (const TransferId id : overdue) {
-            const Transfer& transfer = *active.at(id);
-            Cancel(id, {TransferOutcome::TimedOut, TimedOutText(transfer.url, *transfer.timeout), {}});
-        }
+        for (auto& [id, text] : overdue) Cancel(id, {TransferOutcome::TimedOut, std::move(text), {}});
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count() + 1;
         return static_cast<int>(std::clamp<long long>(wait, 1, kIdlePollMilliseconds));
     }
 
     void Track(Transfer& transfer) {
-        if (transfer.deadline) ++withDeadline;
+        transfer.lastActivity = Clock::now();
+        if (transfer.deadline || transfer.idleTimeout) {
+            transfer.timed = true;
+            ++withTimers;
+        }
+    }
+    void Untrack(Transfer& transfer) {
+        transfer.deadline.reset();
+        if (std::exchange(transfer.timed, false)) --withTimers;
     }
     void ClearDeadline(Transfer& transfer) {
-        if (transfer.deadline) {
-            transfer.deadline.reset();
-            --withDeadline;
-        }
+        transfer.deadline.reset();
+        if (!transfer.idleTimeout) Untrack(transfer);
     }
 
     void Add(std::unique_ptr<Transfer> transfer) {
@@ -497,7 +549,7 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
     void Cancel(TransferId id, TransferResult result) {
         auto node = active.extract(id);
         if (node.empty()) return;  // finished meanwhile
-        ClearDeadline(*node.mapped());
+        Untrack(*node.mapped());
         curl_multi_remove_handle(multi.get(), node.mapped()->easy.get());
         Finish(*node.mapped(), std::move(result));
         Retire(std::move(node.mapped()));
@@ -547,7 +599,7 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
                     continue;
                 }
             }
-            ClearDeadline(transfer);
+            Untrack(transfer);
             Finish(transfer, Outcome(transfer, code));
             Retire(std::move(node.mapped()));
             finished = true;
@@ -574,6 +626,8 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
         transfer.url = target;
         ++transfer.redirects;
         transfer.head = {};
+        transfer.connected = false;  // the next hop may need a connection of its own
+        transfer.lastActivity = Clock::now();
         try {
             curl_easy_reset(transfer.easy.get());
             Configure(transfer);
@@ -588,26 +642,26 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
         if (transfer.bodySourceError) {
             return {TransferOutcome::Failed, kBodySourceFailedText, std::exchange(transfer.bodySourceError, nullptr)};
         }
+        if (!transfer.refusal.empty()) return {TransferOutcome::Failed, std::exchange(transfer.refusal, {}), {}};
         if (transfer.handlerFailed) return {TransferOutcome::Failed, "The response could not be received.", {}};
         if (code == CURLE_OK) {
             if (!transfer.headDelivered) return {TransferOutcome::Failed, "The server sent no response.", {}};
             return {};
         }
-        if (code == CURLE_OPERATION_TIMEDOUT) {
-            // Only the connect and idle limits are curl's; the others are the engine's own.
-            if (transfer.idleTimeout &&
-                std::string_view(transfer.errorText).find("too slow") != std::string_view::npos) {
-                return {TransferOutcome::TimedOut,
-                        fmt::format("The transfer from {} was too slow: nothing arrived for {} s.",
-                                    HostOf(transfer.url), transfer.idleTimeout->count()),
-                        {}};
-            }
-            const auto limit = transfer.connectTimeout.value_or(std::chrono::milliseconds(0));
+        if (code == CURLE_OPERATION_TIMEDOUT) {  // only the connect limit is curl's; the others are the engine's
             return {TransferOutcome::TimedOut,
-                    fmt::format("The connection to {} timed out after {} ms.", HostOf(transfer.url), limit.count()),
+                    CouldNotConnectText(transfer.url, transfer.connectTimeout.value_or(std::chrono::milliseconds(0))),
                     {}};
         }
-        std::string text = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
+        const std::string_view curlText(transfer.errorText);
+        if (!transfer.headDelivered && transfer.redirectTo.empty()) {
+            // curl reports a header line over its buffer as running out of memory.
+            if (code == CURLE_OUT_OF_MEMORY)
+                return {TransferOutcome::Failed, HeadersTooLargeText(kMaxHeaderLineBytes), {}};
+            if (curlText.find("Too large response headers") != std::string_view::npos)
+                return {TransferOutcome::Failed, HeadersTooLargeText(kMaxHeaderBlockBytes), {}};
+        }
+        std::string text = !curlText.empty() ? std::string(curlText) : curl_easy_strerror(code);
         return {TransferOutcome::Failed, std::move(text), {}};
     }
 
@@ -625,27 +679,66 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
         transfer.handler->OnHead(std::move(transfer.head));
     }
 
+    static std::string HeadersTooLargeText(std::size_t limit) {
+        return fmt::format("The response headers are larger than {} bytes.", limit);
+    }
+
     static bool IsRedirect(int status) {
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
     }
 
-    // Where the redirect in `transfer.head` leads, when it is to be followed; empty otherwise (it is then the
-    // final response).
-    static std::string RedirectTarget(const Transfer& transfer) {
-        if (!IsRedirect(transfer.head.status) || transfer.redirects >= kMaxRedirects) return {};
+    struct RedirectDecision {
+        std::string target;   // where to go on; empty with no refusal: `head` is the final response
+        std::string refusal;  // why the redirect is not followed, which fails the transfer
+    };
+
+    // What becomes of the response in `transfer.head`: the final answer, a redirect to follow or one refused.
+    static RedirectDecision DecideRedirect(const Transfer& transfer) {
+        const int status = transfer.head.status;
+        if (!IsRedirect(status)) return {};
         const auto location = FirstHeaderValue(transfer.head.headers, "Location");
-        if (!location) return {};
-        const bool keepsBody = transfer.head.status == 307 || transfer.head.status == 308;
-        if (keepsBody && transfer.bodySource) return {};  // a produced body cannot be sent twice
+        if (!location) return {};  // nowhere to go: the answer itself
+        const std::string host = HostOf(transfer.url);
+        if (transfer.redirects >= kMaxRedirects)
+            return {{}, fmt::format("The request to {} was redirected more than {} times.", host, kMaxRedirects)};
         std::string target = ResolveLocation(transfer.url, *location);
-        if (target.empty()) return {};
-        if (transfer.url.starts_with("https:") && !target.starts_with("https:")) return {};  // never down to http
-        return target;
+        if (target.empty())
+            return {{},
+                    fmt::format("The {} redirect from {} was not followed: its location is no http or https URL.",
+                                status, host)};
+        if (transfer.url.starts_with("https:") && !target.starts_with("https:"))
+            return {
+                {},
+                fmt::format("The {} redirect from {} was not followed: it leads from https to http.", status, host)};
+        const bool keepsBody = status == 307 || status == 308;
+        if (keepsBody && (transfer.bodySource || !transfer.body.empty())) {
+            const std::string from = OriginOf(transfer.url);
+            const std::string to = OriginOf(target);
+            if (from != to)
+                return {{},
+                        fmt::format("The {} redirect from {} to {} was not followed: a request's body is never "
+                                    "sent on to another origin.",
+                                    status, from, to)};
+            if (transfer.bodySource)
+                return {{},
+                        fmt::format("The {} redirect from {} was not followed: the request's body cannot be "
+                                    "sent a second time.",
+                                    status, host)};
+        }
+        return {std::move(target), {}};
+    }
+
+    // At the end of the final head: a body announced over the cap is refused before any of it arrives.
+    static bool AnnouncesTooMuch(const Transfer& transfer) {
+        if (!transfer.options.maxBodyBytes || transfer.method == "HEAD") return false;
+        const auto length = ContentLengthOf(transfer.head.headers);
+        return length && *length > *transfer.options.maxBodyBytes;
     }
 
     static std::size_t OnHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
         auto& transfer = *static_cast<Transfer*>(user);
         const std::size_t length = size * count;
+        transfer.lastActivity = Clock::now();
         if (transfer.headDelivered || !transfer.redirectTo.empty()) return length;  // trailers after the body
         std::string_view line(data, length);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
@@ -654,7 +747,14 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
                 transfer.head = ParseStatusLine(line);
             } else if (line.empty()) {
                 if (transfer.head.status / 100 == 1) return length;  // interim; the real head follows
-                transfer.redirectTo = RedirectTarget(transfer);
+                RedirectDecision redirect = DecideRedirect(transfer);
+                if (redirect.refusal.empty() && redirect.target.empty() && AnnouncesTooMuch(transfer))
+                    redirect.refusal = BodyTooLargeText(*transfer.options.maxBodyBytes);
+                if (!redirect.refusal.empty()) {
+                    transfer.refusal = std::move(redirect.refusal);
+                    return 0;  // ends the transfer
+                }
+                transfer.redirectTo = std::move(redirect.target);
                 if (transfer.redirectTo.empty()) transfer.engine->DeliverHead(transfer);
             } else if ((line.front() == ' ' || line.front() == '\t') && !transfer.head.headers.empty()) {
                 auto& value = transfer.head.headers.back().second;  // an obsolete folded continuation
@@ -673,12 +773,19 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
     static std::size_t OnBodyBytes(char* data, std::size_t size, std::size_t count, void* user) {
         auto& transfer = *static_cast<Transfer*>(user);
         const std::size_t length = size * count;
+        transfer.lastActivity = Clock::now();
         if (!transfer.redirectTo.empty()) return length;  // a redirect's own body is not wanted
         try {
             if (!transfer.headDelivered) return 0;  // a body without a head: broken
+            if (const auto& cap = transfer.options.maxBodyBytes; cap && length > *cap - transfer.bodyBytes) {
+                transfer.refusal = BodyTooLargeText(*cap);
+                return 0;
+            }
             if (transfer.handler->OnBody(std::string_view(data, length)) == BodyAction::Pause) {
+                transfer.bodyPaused = true;
                 return CURL_WRITEFUNC_PAUSE;
             }
+            transfer.bodyBytes += length;
         } catch (...) {
             transfer.handlerFailed = true;
             return 0;
@@ -692,6 +799,7 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
         const Detail::RequestBodyFeed::Take taken = transfer.bodyFeed.TakeInto(buffer, size * count);
         switch (taken.what) {
             case Detail::RequestBodyFeed::Taken::Bytes:
+                transfer.lastActivity = Clock::now();  // the peer takes what it is sent
                 return taken.count;
             case Detail::RequestBodyFeed::Taken::End:
                 return 0;
@@ -702,6 +810,14 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
         }
         transfer.bodySourceError = transfer.bodyFeed.Error();
         return CURL_READFUNC_ABORT;
+    }
+
+    // Once the connection is made (or an open one reused), just before the request goes out.
+    static int OnConnected(void* user, char*, char*, int, int) {
+        auto& transfer = *static_cast<Transfer*>(user);
+        transfer.connected = true;
+        transfer.lastActivity = Clock::now();
+        return CURL_PREREQFUNC_OK;
     }
 
     static void Configure(Transfer& transfer) {
@@ -730,11 +846,8 @@ struct TransferEngine::Impl final : Detail::WaitDriver {
             SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS,
                       std::max<long>(1, static_cast<long>(transfer.connectTimeout->count())));
         }
-        if (transfer.idleTimeout) {
-            SetOption(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            SetOption(easy, CURLOPT_LOW_SPEED_TIME,
-                      std::max<long>(1, static_cast<long>(transfer.idleTimeout->count())));
-        }
+        SetOption(easy, CURLOPT_PREREQFUNCTION, &OnConnected);
+        SetOption(easy, CURLOPT_PREREQDATA, static_cast<void*>(&transfer));
 
         const bool sendsBody = transfer.bodySource != nullptr || !transfer.body.empty() || method == "POST" ||
                                method == "PUT" || method == "PATCH";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -41,7 +42,16 @@ struct TransferOptions {
     // Whether the request's time limit ends when the final response's head has arrived (a response read as a
     // stream) rather than with the whole transfer.
     bool timeoutEndsAtHead = false;
+    // A body held in memory: a final response announcing more is refused at its head, and one that grows past
+    // it fails at once, both as Failed with BodyTooLargeText.
+    std::optional<std::uint64_t> maxBodyBytes;
 };
+
+// The error text of a body over its cap.
+std::string BodyTooLargeText(std::uint64_t maxBytes);
+
+// The length a Content-Length header announces, when it holds a number.
+std::optional<std::uint64_t> ContentLengthOf(const HttpHeaders& headers);
 
 enum class BodyAction { Continue, Pause };
 
@@ -80,8 +90,11 @@ public:
     // limits, when set, end it as TimedOut with a text that names the host.
     //
     // Sends only the headers the request names, besides Host and what its body needs (Content-Length or
-    // Transfer-Encoding): no Accept, no Expect, no form Content-Type. Redirects are followed (up to 32), but
-    // never from https to http, and Authorization and AccessKey are not sent on to another host.
+    // Transfer-Encoding): no Accept, no Expect, no form Content-Type. Redirects are followed (up to 32), and
+    // Authorization and AccessKey are not sent on to another origin. A redirect that is not followed fails the
+    // transfer with a text naming it: one more than 32, one to a scheme other than http and https, one from
+    // https to http, and a 307 or 308 that would send the request's body to another origin (or send a produced
+    // body a second time).
     void Start(HttpRequest request, std::shared_ptr<TransferHandler> handler, std::stop_token cancellation = {},
                TransferOptions options = {});
 

@@ -2,9 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <strings.h>
-
-#include <charconv>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -22,12 +19,8 @@ public:
 
     void OnHead(ResponseHead head) override {
         // A known length is reserved at once, so that a large body is never moved while it grows.
-        for (const auto& [name, value] : head.headers) {
-            if (name.size() != 14 || strncasecmp(name.c_str(), "Content-Length", 14) != 0) continue;
-            std::size_t length = 0;
-            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), length);
-            if (parsed.ec == std::errc() && (!maxBytes_ || length <= *maxBytes_)) body_.reserve(length);
-        }
+        if (const auto length = ContentLengthOf(head.headers); length && (!maxBytes_ || *length <= *maxBytes_))
+            body_.reserve(static_cast<std::size_t>(*length));
         // Room behind a known length for a parser's padding (64 bytes, read past the end of its text), so that
         // a catalogue file is parsed in place rather than copied.
         if (body_.capacity() > 0) body_.reserve(body_.capacity() + 64);
@@ -35,20 +28,11 @@ public:
     }
 
     BodyAction OnBody(std::string_view chunk) override {
-        if (maxBytes_ && chunk.size() > *maxBytes_ - body_.size()) {
-            tooLarge_ = true;
-            std::vector<std::uint8_t>().swap(body_);
-            throw std::length_error("body over the limit");  // ends the transfer
-        }
-        body_.insert(body_.end(), chunk.begin(), chunk.end());
+        body_.insert(body_.end(), chunk.begin(), chunk.end());  // the engine holds it to the cap
         return BodyAction::Continue;
     }
 
     void OnDone(TransferResult result) override {
-        if (tooLarge_) {
-            result = {TransferOutcome::Failed,
-                      fmt::format("The response is larger than the limit of {} bytes.", *maxBytes_)};
-        }
         // When the loop has ended, nobody is left to read the outcome.
         FrameDispatcher::PostIfRunning(download_->loop_,
                                        [download = download_, head = std::move(head_), body = std::move(body_),
@@ -62,7 +46,6 @@ private:
     std::optional<ResponseHead> head_;
     std::vector<std::uint8_t> body_;
     std::optional<std::size_t> maxBytes_;
-    bool tooLarge_ = false;
 };
 
 std::shared_ptr<UrlDownload> UrlDownload::Get(std::string url) {
@@ -91,8 +74,11 @@ Task<> UrlDownload::SendWebRequest() {
         }
     });
     try {
-        NetRuntime::Instance().Engine().Start(
-            std::move(request), std::make_shared<Receiver>(shared_from_this(), maxBodyBytes_), abort_.get_token());
+        TransferOptions options;
+        if (maxBodyBytes_) options.maxBodyBytes = *maxBodyBytes_;
+        NetRuntime::Instance().Engine().Start(std::move(request),
+                                              std::make_shared<Receiver>(shared_from_this(), maxBodyBytes_),
+                                              abort_.get_token(), options);
     } catch (const std::exception& error) {
         // Reported like any other failed download: on the frame loop, as an error text.
         loop_->Post([self = shared_from_this(), text = std::string(error.what())] {

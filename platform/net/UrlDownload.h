@@ -32,10 +32,11 @@ public:
 
     UrlDownload(Private, std::string url, FrameDispatcher& loop);
 
-    // Options, set before SendWebRequest. A body larger than `bytes` fails the download with a clear error
-    // as soon as it grows past the limit; a peer that sends nothing for `idle` fails it as timed out.
+    // Options, set before SendWebRequest. A body larger than `bytes` fails the download with a clear error,
+    // at the headers when it announces its length, else as soon as it grows past the limit. Nothing happening
+    // for `idle` (connecting included) fails it as timed out.
     void SetMaxBodyBytes(std::size_t bytes) { maxBodyBytes_ = bytes; }
-    void SetIdleTimeout(std::chrono::seconds idle) { idleTimeout_ = idle; }
+    void SetIdleTimeout(std::chrono::milliseconds idle) { idleTimeout_ = idle; }
 
     // Begins the transfer; call once. The task completes on the frame loop, in the same posted step that
     // makes IsDone() true, once the download has finished, well or not. Download errors never throw; they
@@ -73,7 +74,7 @@ private:
     TaskCompletionSource<> completed_;
     std::stop_source abort_;
     std::optional<std::size_t> maxBodyBytes_;
-    std::optional<std::chrono::seconds> idleTimeout_;
+    std::optional<std::chrono::milliseconds> idleTimeout_;
     std::optional<std::uint64_t> stopHook_;
 };
 

@@ -57,16 +57,18 @@ WebRequestError::WebRequestError(int status, std::string reasonPhrase, HttpHeade
 // The pipe between the transfer thread (the TransferHandler side) and the reader.
 struct WebResponse::State final : TransferHandler {
     State(TransferEngine& engine, std::stop_source stop, std::size_t capacity,
-          std::optional<std::chrono::milliseconds> readTimeout)
+          std::optional<std::chrono::milliseconds> readTimeout, std::uint64_t maxBodyBytes)
         : engine(engine),
           stop(std::move(stop)),
           capacity(std::max<std::size_t>(capacity, 1)),
-          readTimeout(readTimeout) {}
+          readTimeout(readTimeout),
+          maxBodyBytes(maxBodyBytes) {}
 
     TransferEngine& engine;
     std::stop_source stop;
     const std::size_t capacity;
     const std::optional<std::chrono::milliseconds> readTimeout;
+    const std::uint64_t maxBodyBytes;
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -80,6 +82,8 @@ struct WebResponse::State final : TransferHandler {
     TransferResult result;
     bool closed = false;
     std::size_t peak = 0;
+    // Until when a reply read whole may take: set when the head arrives, read by the reader only.
+    std::optional<std::chrono::steady_clock::time_point> replyDeadline;
 
     std::size_t Unread() const noexcept { return buffer.size() - readPos; }
 
@@ -146,15 +150,22 @@ std::optional<std::string> WebResponse::Header(std::string_view name) const {
     return std::nullopt;
 }
 
-std::size_t WebResponse::Read(char* buffer, std::size_t size) {
+std::size_t WebResponse::Read(char* buffer, std::size_t size) { return ReadBefore(buffer, size, std::nullopt); }
+
+std::size_t WebResponse::ReadBefore(char* buffer, std::size_t size,
+                                    std::optional<std::chrono::steady_clock::time_point> until) {
     if (!state_) throw std::logic_error("The response was closed.");
     if (size == 0) return 0;
     State& state = *state_;
     std::unique_lock lock(state.mutex);
     const auto ready = [&] { return state.closed || state.Unread() > 0 || state.done; };
-    if (!state.readTimeout) {
+    if (state.readTimeout) {
+        const auto readEnd = std::chrono::steady_clock::now() + *state.readTimeout;
+        if (!until || readEnd < *until) until = readEnd;
+    }
+    if (!until) {
         state.changed.wait(lock, ready);
-    } else if (!state.changed.wait_for(lock, *state.readTimeout, ready)) {
+    } else if (!state.changed.wait_until(lock, *until, ready)) {
         lock.unlock();
         state.stop.request_stop();
         throw HttpRequestError(HttpRequestError::Kind::Timeout, "The operation timed out.");
@@ -182,11 +193,22 @@ std::size_t WebResponse::Read(char* buffer, std::size_t size) {
 }
 
 std::string WebResponse::ReadToEnd() {
+    if (!state_) throw std::logic_error("The response was closed.");
+    const std::uint64_t cap = state_->maxBodyBytes;
+    const auto tooLarge = [&] {
+        Close();
+        return HttpRequestError(HttpRequestError::Kind::Other, BodyTooLargeText(cap));
+    };
     std::string body;
+    if (const auto announced = ContentLengthOf(state_->head.headers)) {
+        if (*announced > cap) throw tooLarge();
+        body.reserve(static_cast<std::size_t>(*announced));
+    }
     char chunk[64 * 1024];
     for (;;) {
-        const std::size_t count = Read(chunk, sizeof chunk);
+        const std::size_t count = ReadBefore(chunk, sizeof chunk, state_->replyDeadline);
         if (count == 0) return body;
+        if (count > cap - body.size()) throw tooLarge();
         body.append(chunk, count);
     }
 }
@@ -231,7 +253,7 @@ WebResponse WebRequest::GetResponse() {
     if (requestBody != nullptr) request.body = ReadWhole(*requestBody);
 
     TransferEngine& engine = NetRuntime::Instance().Engine();
-    auto state = std::make_shared<WebResponse::State>(engine, stop_, bodyBufferSize, readTimeout);
+    auto state = std::make_shared<WebResponse::State>(engine, stop_, bodyBufferSize, readTimeout, maxBodyBytes);
     engine.Start(std::move(request), state, stop_.get_token());
     Detail::BeforeBlocking();  // this thread drives nothing while it blocks here
     WebResponse response(state);
@@ -248,6 +270,7 @@ WebResponse WebRequest::GetResponse() {
         state->changed.wait(lock, arrived);
     }
     if (!state->headArrived) std::rethrow_exception(ErrorOf(state->result));
+    if (timeout) state->replyDeadline = std::chrono::steady_clock::now() + *timeout;
     lock.unlock();
 
     if (state->head.status >= 400) {

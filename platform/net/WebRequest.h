@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -47,7 +48,9 @@ public:
     // readTimeout (the transfer is then ended), OperationCanceledException when it was aborted, and
     // std::logic_error after Close.
     std::size_t Read(char* buffer, std::size_t size);
-    // The rest of the body.
+    // The rest of the body, which must all arrive within the request's timeout after the headers (a reply
+    // that drips ends too). Read's errors, and HttpRequestError (the transfer ended) for a body over the
+    // request's maxBodyBytes, at the headers when it announces its length.
     std::string ReadToEnd();
 
     // Idempotent. Ends the transfer if the body has not all arrived, and drops what the pipe holds.
@@ -59,6 +62,7 @@ public:
 private:
     friend class WebRequest;
     struct State;
+    std::size_t ReadBefore(char* buffer, std::size_t size, std::optional<std::chrono::steady_clock::time_point> until);
     explicit WebResponse(std::shared_ptr<State> state) noexcept;
     std::shared_ptr<State> state_;
 };
@@ -74,13 +78,16 @@ public:
     // Read to its end by GetResponse, on the calling thread, before anything is sent; the caller keeps it
     // alive until then. Null: no body.
     std::istream* requestBody = nullptr;
-    // How long GetResponse waits for the status and headers; null waits as long as the transfer lasts.
+    // How long GetResponse waits for the status and headers, and then how long the rest of a reply read by
+    // ReadToEnd may take; null waits as long as the transfer lasts.
     std::optional<std::chrono::milliseconds> timeout = std::chrono::seconds(100);
     // How long one Read of the response body waits for bytes; null waits as long as the transfer lasts.
-    std::optional<std::chrono::milliseconds> readTimeout = std::chrono::minutes(5);
+    std::optional<std::chrono::milliseconds> readTimeout = std::chrono::seconds(100);
     // The response pipe's capacity in bytes. A single chunk of the body larger than this is still taken whole
     // when the pipe is empty.
     std::size_t bodyBufferSize = 256 * 1024;
+    // The largest body ReadToEnd gathers.
+    std::uint64_t maxBodyBytes = std::uint64_t{256} << 20;
 
     // Sends the request and blocks until the status and headers are in. Call once. Throws WebRequestError for a
     // status of 400 or more, HttpRequestError when no answer came (refused, unresolvable, out of time),

@@ -58,10 +58,11 @@ const SerializerSettings& ManagementClientCore::JsonSerializerSettings() const {
 
 Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::Response& response,
                                                                 const HeaderMap& headers,
-                                                                Detail::ObjectReadTarget& target, std::stop_token) {
+                                                                Detail::ObjectReadTarget& target,
+                                                                std::stop_token cancellationToken) {
     (void)JsonSerializerSettings();
     if (ReadResponseAsString) {
-        Task<std::string> reading = response.body.ReadToEndAsync();
+        Task<std::string> reading = response.body.ReadToEndAsync(cancellationToken);
         std::string text = co_await reading;
         if (text.empty()) co_return std::string();
         try {
@@ -73,10 +74,9 @@ Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::R
         }
         co_return text;
     }
-    // Stream mode: the bytes go from the body stream straight into the decoder and are dropped once decoded;
-    // no text is kept. Body reads are not cancellable once the headers have arrived.
-    Task<std::string> draining = response.body.ReadToEndAsync();
-    const std::string bytes = co_await draining;
+    // Stream mode: the bytes are gathered once and decoded where they lie, then dropped; no text is kept.
+    Task<std::string> draining = response.body.ReadToEndAsync(cancellationToken);
+    std::string bytes = co_await draining;
     if (bytes.empty()) co_return std::string();
     try {
         target.ReadStream(bytes);
@@ -126,7 +126,7 @@ Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::Op
     const int status = exchange->response.status;
     const StatusRow* row = op.Find(status);
     if (row == nullptr) {
-        Task<std::string> reading = exchange->response.body.ReadToEndAsync();
+        Task<std::string> reading = exchange->response.body.ReadToEndAsync(cancellationToken);
         std::string text = co_await reading;
         std::optional<std::string> response;
         if (!text.empty()) response = std::move(text);
@@ -143,7 +143,7 @@ Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::Op
             co_return FileResponse(status, std::move(headers), std::move(stream), nullptr, std::move(owned));
         }
         case Outcome::Plain: {
-            Task<std::string> reading = exchange->response.body.ReadToEndAsync();
+            Task<std::string> reading = exchange->response.body.ReadToEndAsync(cancellationToken);
             std::string text = co_await reading;
             throw ApiException(std::string(row->message), status, std::move(text), exchange->headers, nullptr);
         }

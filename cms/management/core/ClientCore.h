@@ -64,8 +64,8 @@ public:
     virtual std::string_view FullTypeName() const = 0;
     // Read one value from the body; the JSON literal null leaves the target empty. Only JSON failures are
     // JsonError. ReadText serves string mode, ReadStream the bytes drained from the stream in stream mode.
-    virtual void ReadText(std::string_view text) = 0;
-    virtual void ReadStream(std::string_view bytes) = 0;
+    virtual void ReadText(std::string& text) = 0;
+    virtual void ReadStream(std::string& bytes) = 0;
     virtual bool HasObject() const = 0;
 };
 
@@ -74,8 +74,8 @@ class TypedReadTarget final : public ObjectReadTarget {
 public:
     std::string_view FullTypeName() const override { return TypeFullName<T>(); }
     // Both modes decode with the fast reader, which applies the same contract rules as the token tree.
-    void ReadText(std::string_view text) override { Assign(Platform::Contracts::FastFromJsonText<T>(text)); }
-    void ReadStream(std::string_view bytes) override { Assign(Platform::Contracts::FastFromJsonText<T>(bytes)); }
+    void ReadText(std::string& text) override { Assign(Platform::Contracts::FastFromJsonBody<T>(text)); }
+    void ReadStream(std::string& bytes) override { Assign(Platform::Contracts::FastFromJsonBody<T>(bytes)); }
     bool HasObject() const override { return object.has_value(); }
 
     std::optional<T> object;

@@ -17,6 +17,7 @@
 #include "platform/engine/Time.h"
 #include "tests/app/catalogue/CatalogueFixtures.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/MisbehavingPeer.h"
 
 using namespace Platform;
 using Reply = LoopbackServer::Reply;
@@ -264,6 +265,54 @@ TEST_F(LoaderTest, ABackupThatSendsNothingFailsTheStepButASlowOneCompletes) {
     ASSERT_TRUE(host.RunUntil([&] { return slow.IsCompleted(); }, 3000));
     EXPECT_TRUE(slow.GetResult());
     EXPECT_TRUE(log->Contains("Downloaded persons from backup"));
+}
+
+TEST_F(LoaderTest, ABackupThatNeverConnectsFailsTheStepSayingSo) {
+    ShortBackupIdleTimeout idle;
+    NeverConnectingListener unreachable;
+    server.Route("GET", "/cdn/persons.json", Reply{.status = 500});
+    ContentService loader(server.Url("/cdn/movies.json"), server.Url("/cdn/persons.json"), server.Url("/cdn/home.json"),
+                          server.Url("/cms/movies.json"), unreachable.Url("/persons.json"),
+                          server.Url("/cms/home.json"));
+    Task<bool> dead = loader.InitPersons();
+    ASSERT_TRUE(host.RunUntil([&] { return dead.IsCompleted(); }, 3000));
+    EXPECT_FALSE(dead.GetResult());
+    EXPECT_TRUE(log->Contains("Error downloading " + unreachable.Url("/persons.json") +
+                              " The request to 127.0.0.1 could not connect within 1 s."));
+}
+
+// A primary whose answer is no answer (a redirect not followed, a body over the cap) is a failed download: the
+// backup is tried, and nothing is stored from the primary.
+TEST_F(LoaderTest, APrimaryThatEndsWithoutAnHonestAnswerFallsBackToTheBackup) {
+    MisbehavingPeer primary;
+    primary.Route("/loop", MisbehavingPeer::Redirect(302, "/loop"));
+    primary.Route("/file", MisbehavingPeer::Redirect(302, "file:///etc/passwd"));
+    primary.Route("/huge", MisbehavingPeer::StallAfterHeaders(300ull << 20, 0));  // refused at the headers
+    server.Route("GET", "/cms/persons.json", Reply{.body = Fixtures::PersonsJson(2)});
+    struct Case {
+        const char* path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"/loop", "The request to 127.0.0.1 was redirected more than 32 times."},
+        {"/file", "The 302 redirect from 127.0.0.1 was not followed: its location is no http or https URL."},
+        {"/huge", "The response is larger than the limit of 268435456 bytes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        log->Clear();
+        ContentService loader(server.Url("/cdn/movies.json"), primary.Url(c.path), server.Url("/cdn/home.json"),
+                              server.Url("/cms/movies.json"), server.Url("/cms/persons.json"),
+                              server.Url("/cms/home.json"));
+        const long residentBefore = PeakResidentKib();
+        Task<bool> step = loader.InitPersons();
+        ASSERT_TRUE(host.RunUntil([&] { return step.IsCompleted(); }, 3000));
+        EXPECT_TRUE(step.GetResult());
+        EXPECT_EQ(log->Texts(), (std::vector<std::string>{"Downloading persons",
+                                                          "Error downloading " + primary.Url(c.path) + " " + c.error,
+                                                          "Downloaded persons from backup", "2 persons fetched"}));
+        EXPECT_LT(PeakResidentKib() - residentBefore, 64 * 1024);
+    }
 }
 
 TEST_F(LoaderTest, ALatePrimaryIsCancelledWhenItsBackupStarts) {

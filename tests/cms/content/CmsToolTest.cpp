@@ -83,6 +83,26 @@ TEST_F(CmsToolTest, UploadsAFileAndPrintsTheReply) {
     for (const auto& line : run.err) EXPECT_EQ(line.find(AccessKey), std::string::npos);
 }
 
+// A redirect that is not followed is a failed upload, never an empty reply.
+TEST_F(CmsToolTest, AnUploadWhoseRedirectIsNotFollowedFails) {
+    WriteFile(project / "upload.json", "[]");
+    const std::string target = "/flickvane-assets/catalogue/upload.json";
+    const std::pair<const char*, std::string> cases[] = {
+        {target.c_str(), "The request to 127.0.0.1 was redirected more than 32 times."},
+        {"file:///etc/passwd",
+         "The 302 redirect from 127.0.0.1 was not followed: its location is no http or https URL."},
+    };
+    for (const auto& [location, text] : cases) {
+        SCOPED_TRACE(location);
+        cms.SetStorageReply(LoopbackServer::Reply{.status = 302, .headers = {{"Location", location}}});
+        const auto run = Cms({"upload", (project / "upload.json").string(), "catalogue/upload.json"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_TRUE(std::any_of(run.err.begin(), run.err.end(),
+                                [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+}
+
 TEST_F(CmsToolTest, ExitCodesTellFailuresAndBadCommandLines) {
     const auto list = Cms({"--list"});
     EXPECT_EQ(list.exitCode, 0);

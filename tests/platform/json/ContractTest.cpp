@@ -8,6 +8,7 @@
 #include "tests/platform/json/TestContracts.h"
 
 using namespace JsonTest;
+using Platform::Contracts::FastFromJsonBody;
 using Platform::Contracts::FastFromJsonText;
 using Platform::Contracts::FromJsonText;
 using Platform::Contracts::JsonError;
@@ -94,6 +95,8 @@ TEST(ContractTest, BothReadersApplyTheSameRules) {
     const std::string deep513 = std::string(512, '[') + std::string(512, ']');
     const Case cases[] = {
         {"the smallest record", Record(""), Written("")},
+        {"a byte-order mark before the text", "\xEF\xBB\xBF" + Record(""), Written("")},
+        {"a byte-order mark inside the text", Record("") + "\xEF\xBB\xBF", "error"},
         {"the literal null", "null", "null"},
         {"a missing required member", "{}", "error"},
         {"a null required member", R"({"name":null})", "error"},
@@ -187,7 +190,25 @@ TEST(ContractTest, BothReadersApplyTheSameRules) {
         EXPECT_EQ(
             Normal(Outcome<RecordDto>([](const std::string& t) { return FastFromJsonText<RecordDto>(t); }, c.text)),
             Normal(c.outcome));
+        EXPECT_EQ(Normal(Outcome<RecordDto>(
+                      [](const std::string& t) {
+                          std::string body = t;
+                          body.shrink_to_fit();  // no spare room for the parser's padding
+                          return FastFromJsonBody<RecordDto>(body);
+                      },
+                      c.text)),
+                  Normal(c.outcome));
     }
+}
+
+TEST(ContractTest, TheThreadsParserGivesBackWhatALargeTextMadeItGrow) {
+    std::string large = Record(R"("any":[)");
+    large.pop_back();
+    for (int i = 0; i < 1 << 20; ++i) large += "1,";
+    large += "1]}";
+    ASSERT_TRUE(FastFromJsonBody<RecordDto>(large));
+    EXPECT_LE(Platform::Contracts::Detail::FastParser().capacity(), std::size_t{1} << 20);
+    EXPECT_TRUE(FastFromJsonText<RecordDto>(Record("")));
 }
 
 TEST(ContractTest, ErrorsNameThePlaceAndReasonButNeverTheInput) {

@@ -102,10 +102,12 @@ std::string Pattern(std::size_t size) {
 
 }  // namespace
 
+// The time limit ends at the headers, and then goes on as the longest silence allowed: a body that takes longer
+// in all but never falls silent for the limit arrives whole.
 TEST(HttpStream, CompletesAtTheHeadersAndItsTimeLimitEndsThere) {
-    PacedPeer peer({"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX-Tag: t\r\n\r\nhello", "world"}, 600ms);
+    PacedPeer peer({"HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX-Tag: t\r\n\r\nhe", "llo", "wor", "ld"}, 150ms);
     HttpRequest request = Request(peer.Url());
-    request.timeout = 300ms;  // shorter than the wait for the body's second half
+    request.timeout = 400ms;  // shorter than the body takes, longer than each of its pauses
     const auto start = std::chrono::steady_clock::now();
     HttpStreamedResponse response = SendHeaders(std::move(request));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms) << "completed at the headers, not at the body's end";
@@ -139,7 +141,7 @@ TEST(HttpStream, ABigBodyCrossesASmallPipeIntactWhicheverWayItIsRead) {
         SCOPED_TRACE("read to the end without blocking");
         HttpStreamedResponse response = SendHeaders(Request(server.Url("/big")), client);
         EXPECT_TRUE(SyncWait(response.body->ReadToEndAsync()) == body);
-        EXPECT_LE(response.body->PeakBufferedBytes(), 2 * client.StreamBufferSize);
+        EXPECT_LE(response.body->PeakBufferedBytes(), body.size()) << "the body is held once";
     }
 }
 

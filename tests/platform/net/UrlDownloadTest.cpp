@@ -190,7 +190,7 @@ TEST_F(UrlDownloadTest, AnIdlePeerFailsButASlowOneThatKeepsSendingCompletes) {
     }
     ASSERT_TRUE(RunFramesUntil([&] { return silent->IsDone() && slow->IsDone(); }));
     ASSERT_TRUE(silent->Error().has_value());
-    EXPECT_NE(silent->Error()->find("too slow"), std::string::npos) << *silent->Error();
+    EXPECT_EQ(*silent->Error(), "The request to 127.0.0.1 got no data for 1 s.");
     EXPECT_FALSE(slow->Error().has_value()) << *slow->Error();
     EXPECT_EQ(slow->Data(), Bytes("abcdef"));
 }
