@@ -269,6 +269,54 @@ TEST_F(RulesTest, ResultsAsRead) {
     EXPECT_EQ(dynamic_cast<UsageRuleTriggerDto&>(*list.Items[0].Trigger).Limit, 9);
 }
 
+}  // namespace
+
+// A caller's own action types, outside the family's registry.
+namespace CallerActions {
+struct AuditHook : WebhookRuleActionDto {
+    int Level = 3;  // the caller's own member: not in any table, never sent
+};
+struct Beacon : RuleActionDto {};
+}  // namespace CallerActions
+
+namespace {
+
+TEST_F(RulesTest, ACallersOwnActionTypeIsSentUnderItsSimpleName) {
+    peer.Script("POST", "/api/apps/a/rules", Status(201, RuleBody));
+    CreateRuleDto create;
+    create.Trigger = std::make_shared<ManualRuleTriggerDto>();
+    auto hook = std::make_shared<CallerActions::AuditHook>();
+    hook->Url = "u";
+    create.Action = hook;
+    EXPECT_FALSE(Outcome(client.Rules_PostRuleAsync("a", create)));
+    create.Action = std::make_shared<CallerActions::Beacon>();
+    EXPECT_FALSE(Outcome(client.Rules_PostRuleAsync("a", create)));
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body,
+              R"({"trigger":{"triggerType":"Manual"},"action":{"actionType":"AuditHook","url":"u","method":"POST"}})");
+    EXPECT_EQ(requests[1].body, R"({"trigger":{"triggerType":"Manual"},"action":{"actionType":"Beacon"}})");
+}
+
+TEST_F(RulesTest, UntypedValuesKeepNumbersBeyondSixtyFourBits) {
+    const std::string schema = R"({"type":"object","maximum":340282366920938463463374607431768211456})";
+    peer.Script("GET", "/api/rules/eventtypes/t", Status(200, schema));
+    for (const bool stringMode : {false, true}) {
+        SCOPED_TRACE(stringMode ? "string mode" : "stream mode");
+        client.ReadResponseAsString = stringMode;
+        const Json read = Platform::SyncWait(client.Rules_GetEventSchemaAsync("t"));
+        EXPECT_EQ(Platform::Contracts::BigNumberText(read["maximum"]), "340282366920938463463374607431768211456");
+        EXPECT_EQ(Platform::Contracts::DumpJson(read), schema);
+    }
+    const std::string events =
+        R"({"_links":{},"total":1,"items":[{"eventId":"0f8fad5b-d9cb-469f-a165-70867728950e",)"
+        R"("uniqueId":"u","eventName":"n","event":{"id":99999999999999999999},"skipReasons":[]}]})";
+    peer.Script("GET", "/api/apps/a/rules/r1/simulate", Status(200, events));
+    const SimulatedRuleEventsDto simulated = Platform::SyncWait(client.Rules_SimulateGETAsync("a", "r1"));
+    ASSERT_EQ(simulated.Items.size(), 1u);
+    EXPECT_EQ(Platform::Contracts::BigNumberText(simulated.Items[0].Event["id"]), "99999999999999999999");
+}
+
 TEST_F(RulesTest, ErrorTextsCarryNoRequestBody) {
     peer.Script("POST", "/api/apps/a/rules", Status(400, ErrorBody));
     CreateRuleDto create;
