@@ -261,5 +261,12 @@ TEST_F(RequestTest, CallNeverThrowsDirectly) {
     EXPECT_TRUE(task.IsFaulted());
 }
 
+// A placeholder left unbound is a programming error, reported at the call (even beside an argument error).
+TEST_F(RequestTest, AnUnboundPlaceholderIsReportedAtTheCall) {
+    EXPECT_THROW((void)client.Probe_MisboundAsync("a"), Platform::Api::BindingError);
+    EXPECT_THROW((void)client.Probe_MisboundAsync(std::nullopt), Platform::Api::BindingError);
+    EXPECT_TRUE(peer.Requests().empty());
+}
+
 }  // namespace
 }  // namespace Zavuzod::Morlo::Testing
