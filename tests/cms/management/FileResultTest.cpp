@@ -87,14 +87,23 @@ TEST_F(FileResultTest, DestroyingTheResultClosesTheConnection) {
     EXPECT_LT(peer.BodyBytesSent(), 100ull << 20);
 }
 
-// An injected HTTP client with a time limit of its own: its failure passes through unchanged.
-class ShortLimitHttp : public Platform::ApiHttpClient {
+// An injected HTTP client with limits of its own (a time limit up to the headers, or an idle limit on the body):
+// their failures pass through unchanged.
+class LimitedHttp : public Platform::ApiHttpClient {
 public:
+    LimitedHttp(std::optional<std::chrono::milliseconds> timeout, std::optional<std::chrono::seconds> idle)
+        : timeout_(timeout), idle_(idle) {}
+
     Task<Platform::HttpStreamedResponse> SendHeadersAsync(Platform::HttpRequest request,
                                                           std::stop_token cancellationToken) override {
-        request.timeout = std::chrono::milliseconds(200);
+        if (timeout_) request.timeout = timeout_;
+        if (idle_) request.idleTimeout = idle_;
         return Platform::ApiHttpClient::SendHeadersAsync(std::move(request), std::move(cancellationToken));
     }
+
+private:
+    std::optional<std::chrono::milliseconds> timeout_;
+    std::optional<std::chrono::seconds> idle_;
 };
 
 TEST_F(FileResultTest, TheTokenEndsTheCallButNotAReturnedFileResult) {
@@ -121,20 +130,10 @@ TEST_F(FileResultTest, TheTokenEndsTheCallButNotAReturnedFileResult) {
     EXPECT_EQ(rest, std::string(90, 'y'));
 }
 
-// An injected HTTP client whose transfers end when no byte arrives for a second.
-class ShortIdleHttp : public Platform::ApiHttpClient {
-public:
-    Task<Platform::HttpStreamedResponse> SendHeadersAsync(Platform::HttpRequest request,
-                                                          std::stop_token cancellationToken) override {
-        request.idleTimeout = std::chrono::seconds(1);
-        return Platform::ApiHttpClient::SendHeadersAsync(std::move(request), std::move(cancellationToken));
-    }
-};
-
 // The client's idle limit still ends a file result's stream that stops delivering, after the token let go.
 TEST_F(FileResultTest, TheIdleLimitStillReachesAReturnedFileResult) {
     peer.Script("GET", FilePath, Reply{.body = std::string(100, 'y'), .holdAfter = 10});
-    ProbeClient limited(std::make_shared<ShortIdleHttp>());
+    ProbeClient limited(std::make_shared<LimitedHttp>(std::nullopt, std::chrono::seconds(1)));
     limited.BaseUrl = peer.Root();
     std::stop_source token;
     FileResponse file = Platform::SyncWait(limited.Probe_GetFileAsync("a", "i", 3, token.get_token()));
@@ -152,7 +151,7 @@ TEST_F(FileResultTest, TheIdleLimitStillReachesAReturnedFileResult) {
 
 TEST_F(FileResultTest, TimeLimitPassesThroughUnwrapped) {
     peer.Script("GET", "/api/content/a/s/i", Reply{.hang = true});
-    ProbeClient limited(std::make_shared<ShortLimitHttp>());
+    ProbeClient limited(std::make_shared<LimitedHttp>(std::chrono::milliseconds(200), std::nullopt));
     limited.BaseUrl = peer.Root();
     const auto error = Outcome(limited.Probe_GetItemAsync("a", "s", "i", {}, {}, {}, {}, {}));
     if (const auto* failure = As<Platform::HttpRequestError>(error)) {

@@ -73,6 +73,12 @@ struct Case {
     Refused refused = Refused::No;
 };
 
+// The row of a call refused before anything is sent; `parameter` names the argument-null error's parameter.
+inline Case RefusedCall(const char* name, std::function<std::exception_ptr(GeneralAPIClient&)> call, Refused refused,
+                        std::string parameter = {}) {
+    return Case{name, std::move(call), "", "", Reply{}, std::move(parameter), false, {}, {}, refused};
+}
+
 // Runs every row in order against `peer`, one request each (none for a refused call). `defaults` is what a
 // row without `sent` must have sent.
 void RunCases(ManagementPeer& peer, GeneralAPIClient& client, std::span<const Case> cases,
