@@ -17,6 +17,7 @@ Task<Outcome> DispatchStatus(const OperationView& op, Response& response, Status
         Task<std::string> reading = response.body.ReadToEndAsync(cancellationToken);
         std::string text = co_await reading;
         outcomes.RaiseUnexpected(response, text.empty() ? std::nullopt : std::optional<std::string>(std::move(text)));
+        throw std::logic_error("The undeclared status dispatch completed without raising.");
     }
     switch (row->outcome) {
         case Outcome::Ok: {
