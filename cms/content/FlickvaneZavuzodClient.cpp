@@ -2,6 +2,7 @@
 // request building, header map and status errors.
 #include "cms/content/FlickvaneZavuzodClient.h"
 
+#include "platform/api/StatusDispatch.h"
 #include "platform/text/Encoding.h"
 #include "settings/Settings.h"
 
@@ -13,12 +14,6 @@ std::string ComposeMessage(const std::string& message, int statusCode, const std
     std::string text = message + "\n\nStatus: " + std::to_string(statusCode) + "\nResponse: \n";
     text += response ? std::string(Platform::Text::FirstUtf16Units(*response, 512)) : std::string("(null)");
     return text;
-}
-
-HeaderMap MapHeaders(const Platform::HttpHeaders& headers) {
-    HeaderMap map;
-    for (auto& [name, values] : Platform::MergeHeaders(headers)) map.emplace(std::move(name), std::move(values));
-    return map;
 }
 
 }  // namespace
@@ -89,33 +84,49 @@ Task<std::string> FlickvaneZavuzodClient::ReadObjectResponseAsync(Platform::Api:
     co_return textMode ? std::move(body) : std::string();
 }
 
+// The content client's messages over the shared dispatch; it never reads an error body.
+class FlickvaneZavuzodClient::Outcomes final : public Platform::Api::StatusOutcomes {
+public:
+    Outcomes(FlickvaneZavuzodClient& client, const HeaderMap& headers, ObjectTarget* target)
+        : client_(client), headers_(headers), target_(target) {}
+
+    Task<> ReadResult(Platform::Api::Response& response, std::stop_token cancellationToken) override {
+        if (target_ == nullptr) throw std::logic_error("An operation without a typed result declared a typed success.");
+        Task<std::string> reading = client_.ReadObjectResponseAsync(response, headers_, *target_, cancellationToken);
+        std::string text = co_await reading;
+        if (!target_->HasObject())
+            throw ApiException("Response was null which was not expected.", response.status, std::move(text), headers_,
+                               nullptr);
+    }
+
+    [[noreturn]] void RaisePlain(const Platform::Api::Response& response, const Platform::Api::StatusRow& row,
+                                 std::string text) override {
+        throw ApiException(std::string(row.message), response.status, std::move(text), headers_, nullptr);
+    }
+
+    [[noreturn]] void RaiseUnexpected(const Platform::Api::Response& response,
+                                      std::optional<std::string> text) override {
+        throw ApiException(
+            "The HTTP status code of the response was not expected (" + std::to_string(response.status) + ").",
+            response.status, std::move(text), headers_, nullptr);
+    }
+
+private:
+    FlickvaneZavuzodClient& client_;
+    const HeaderMap& headers_;
+    ObjectTarget* target_;
+};
+
 Task<> FlickvaneZavuzodClient::Run(Platform::Api::OperationView op, Platform::HttpRequest request, ObjectTarget* target,
                                    std::stop_token cancellationToken) {
-    using Platform::Api::Outcome;
     std::shared_ptr<Platform::ApiHttpClient> httpClient = _httpClient;
     Task<Platform::Api::Response> sending =
         Platform::Api::SendAsync(*httpClient, std::move(request), cancellationToken);
     Platform::Api::Response response = co_await sending;
-    HeaderMap headers = MapHeaders(response.headers);
-    const Platform::Api::StatusRow* row = op.Find(response.status);
-    if (row != nullptr && row->outcome == Outcome::NoContent) co_return;  // the body is never read
-    if (row != nullptr && row->outcome == Outcome::Ok && target != nullptr) {
-        Task<std::string> reading = ReadObjectResponseAsync(response, headers, *target, cancellationToken);
-        std::string text = co_await reading;
-        if (!target->HasObject())
-            throw ApiException("Response was null which was not expected.", response.status, std::move(text),
-                               std::move(headers), nullptr);
-        co_return;
-    }
-    Task<std::string> reading = response.body.ReadToEndAsync(cancellationToken);
-    std::string text = co_await reading;
-    if (row != nullptr && row->outcome == Outcome::Plain)
-        throw ApiException(std::string(row->message), response.status, std::move(text), std::move(headers), nullptr);
-    std::optional<std::string> unexpected;
-    if (!text.empty()) unexpected = std::move(text);
-    throw ApiException(
-        "The HTTP status code of the response was not expected (" + std::to_string(response.status) + ").",
-        response.status, std::move(unexpected), std::move(headers), nullptr);
+    const HeaderMap headers = Platform::Api::MapHeaders(response.headers);
+    Outcomes outcomes(*this, headers, target);
+    Task<Platform::Api::Outcome> dispatching = Platform::Api::DispatchStatus(op, response, outcomes, cancellationToken);
+    (void)co_await dispatching;
 }
 
 }  // namespace FlickvaneZavuzod

@@ -16,7 +16,9 @@
 
 #include "cms/content/ContentContracts.h"
 #include "platform/api/Engine.h"
+#include "platform/api/HeaderMap.h"
 #include "platform/api/Operation.h"
+#include "platform/api/StatusDispatch.h"
 #include "platform/net/ApiHttpClient.h"
 #include "platform/net/ArgumentNullException.h"
 #include "platform/net/HttpMessages.h"
@@ -26,8 +28,9 @@ namespace FlickvaneZavuzod {
 
 using Platform::Task;
 
-// Response header name (exact case as received) to its values.
-using HeaderMap = std::map<std::string, std::vector<std::string>>;
+// Response header name to its values; names are compared without regard to case (the shared map of
+// platform/api).
+using HeaderMap = Platform::Api::HeaderMap;
 
 // The error of every content operation: the status, the response text and the response header map. The
 // message carries at most 512 characters (UTF-16 units, cut at a character boundary) of the response text.
@@ -419,17 +422,12 @@ protected:
     // the typed result (none for void). Only this shell is a template.
     template <class T>
     Task<T> Send(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {
-        Platform::Api::CheckBindings(op, args);
-        Platform::HttpRequest request;
-        try {
-            request = Platform::Api::BuildRequest(op, args, _baseUrl.value_or(""));
-        } catch (...) {
-            return Platform::FromException<T>(std::current_exception());
-        }
+        Platform::Api::PreparedRequest prepared = Platform::Api::PrepareRequest(op, args, _baseUrl.value_or(""));
+        if (prepared.error) return Platform::FromException<T>(prepared.error);
         if constexpr (std::is_void_v<T>) {
-            return Run(op, std::move(request), nullptr, std::move(cancellationToken));
+            return Run(op, std::move(prepared.request), nullptr, std::move(cancellationToken));
         } else {
-            return Typed<T>(op, std::move(request), std::move(cancellationToken));
+            return Typed<T>(op, std::move(prepared.request), std::move(cancellationToken));
         }
     }
 
@@ -437,6 +435,10 @@ protected:
     static std::string AppName();
 
 private:
+    template <class Schema>
+    struct SchemaContent;  // the operations of one content schema
+    class Outcomes;        // the client's side of the status dispatch
+
     // Sends, maps the headers, dispatches the status and, for a typed success, reads the body into `target`.
     Task<> Run(Platform::Api::OperationView op, Platform::HttpRequest request, ObjectTarget* target,
                std::stop_token cancellationToken);

@@ -76,6 +76,10 @@ void ArgsCore::Fail(std::exception_ptr error) {
     if (!error_) error_ = std::move(error);
 }
 
+void ArgsCore::FailMissing(std::exception_ptr error) {
+    if (!missing_) missing_ = std::move(error);
+}
+
 void CheckBindings(const OperationView& op, const ArgsCore& args) {
     if (!args.Misuse().empty()) throw BindingError(args.Misuse());
     const std::vector<std::string_view> names = Placeholders(op.path);

@@ -29,7 +29,8 @@
 //   a null stream fails with MissingArgument("Data"); a client's own file type goes through
 //   `static FileParameter ToFile(ClientFile&&)` of its policy): a multipart/form-data body with one part per
 //   file (Multipart.h), its part checked when bound.
-//   Argument errors are kept (the first one wins) and fault the operation's task before anything is sent.
+//   Argument errors are kept and fault the operation's task before anything is sent: the first missing required
+//   argument (in binding order, which follows the signature) wins over every refusal, else the first refusal.
 // - `Method` is Platform::HttpMethod. The core (Engine.h): `CheckBindings(op, args)` throws BindingError (a
 //   std::logic_error) at once when a placeholder has no value, a path value names no placeholder or a name is
 //   bound twice: a programming error, not a run-time one. `BuildRequest(op, args, urlPrefix)` checks the same,
@@ -181,8 +182,12 @@ public:
     void BindFile(std::string_view name, std::optional<FileParameter> file);
     // Keeps the first argument error.
     void Fail(std::exception_ptr error);
+    // Keeps the first missing required argument, which is reported before any other argument error: the
+    // required check covers every argument, in signature (binding) order, before the refusals.
+    void FailMissing(std::exception_ptr error);
 
-    const std::exception_ptr& Error() const { return error_; }
+    // The error the call ends with: the first missing argument, else the first other argument error.
+    const std::exception_ptr& Error() const { return missing_ ? missing_ : error_; }
     const std::vector<Named>& PathValues() const { return path_; }
     const std::vector<Named>& QueryValues() const { return query_; }
     const std::vector<Named>& Headers() const { return headers_; }
@@ -197,6 +202,7 @@ private:
     std::vector<Named> headers_;
     std::optional<std::string> json_;
     std::vector<NamedFile> files_;
+    std::exception_ptr missing_;
     std::exception_ptr error_;
     std::string misuse_;
 };
@@ -215,7 +221,7 @@ public:
     BasicArgs& Path(std::string_view name, const T& value) {
         if constexpr (Detail::IsOptional<T>::value) {
             if (!value) {
-                Fail(Policy::MissingArgument(name));
+                FailMissing(Policy::MissingArgument(name));
                 BindPath(name, std::nullopt);
             } else {
                 BindPath(name, Policy::Format(*value));
@@ -261,7 +267,7 @@ public:
     template <class T>
     BasicArgs& Json(std::string_view parameter, const std::optional<T>& body) {
         if (!body)
-            Fail(Policy::MissingArgument(parameter));
+            FailMissing(Policy::MissingArgument(parameter));
         else
             Serialize(*body);
         return *this;
@@ -289,7 +295,7 @@ public:
 private:
     template <class T>
     void Serialize(const T& body) {
-        if (Error()) return;  // nothing more is built after the first failure
+        if (Error()) return;  // no body is built after an argument error
         try {
             BindJson(Policy::ToJson(body));
         } catch (...) {

@@ -26,8 +26,8 @@
 //   DateOnly   a DateTimeOffset travels as "yyyy-MM-dd" (its date in its own offset; read as midnight UTC).
 //
 // Member types: std::string, bool, integers (range-checked; an integral number such as 3.0 reads as 3), double,
-// DateTimeOffset (ISO 8601 with offset), Json (any value, kept as it came), std::optional<T> (null <-> empty),
-// std::vector<T>, OrderedMap<V> (a JSON object), nested contracts, std::shared_ptr<T> (null <-> empty; a
+// DateTimeOffset (ISO 8601 with offset), Json (any value, kept as it came; see BigNumber), std::optional<T> (null <->
+// empty), std::vector<T>, OrderedMap<V> (a JSON object), nested contracts, std::shared_ptr<T> (null <-> empty; a
 // polymorphic family when T has one, else T itself), enums.
 //
 // String enums: declare the name table once; every member of that enum type then reads and writes by name:
@@ -47,11 +47,12 @@
 //                                                   Subtype<NumberFieldPropertiesDto>{"Number"}};
 //   };
 // The base must have a virtual destructor. A std::shared_ptr<Base> member then uses the family. Writing puts the
-// discriminator first (the subtype's key, or baseName for a plain base; a runtime type outside the registry
-// fails the write). Reading picks the first subtype whose key equals the discriminator's text; an unknown key, a
-// missing or null discriminator, or one that is not text reads the declared base (its own members only). The
-// discriminator member is not read into the object unless the chosen type declares a row of that name. A
-// Subtype may name its own factory: Subtype<T>{"Key", &MakeT} (std::shared_ptr<T>(*)()).
+// discriminator first (the subtype's key, or baseName for a plain base; a run-time type outside the registry
+// writes its simple class name and the members of the most derived registered type it converts to). Reading picks the
+// first subtype whose key equals the discriminator's text; an unknown key, a missing or null discriminator, or one that
+// is not text reads the declared base (its own members only). The discriminator member is not read into the object
+// unless the chosen type declares a row of that name. A Subtype may name its own factory: Subtype<T>{"Key", &MakeT}
+// (std::shared_ptr<T>(*)()).
 //
 // Custom codecs: specialise `Codec<T>` with `static Json Write(const T&)` and
 // `template <class V> static void Read(const V& value, T& out)`, where V is a read-only JSON value view (the
@@ -70,6 +71,8 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -88,9 +91,87 @@ namespace Platform::Contracts {
 
 using Json = nlohmann::ordered_json;
 
-// An insertion-ordered map from JSON member name to value: the language maps of schema data and the like.
+// An insertion-ordered map from JSON member name to value: the language maps of schema data and the like. A
+// vector of pairs with the map operations on top; unlike a map with const keys it copy-assigns, so the contracts
+// that hold one stay assignable.
 template <class V>
-using OrderedMap = nlohmann::ordered_map<std::string, V>;
+class OrderedMap : public std::vector<std::pair<std::string, V>> {
+    using Base = std::vector<std::pair<std::string, V>>;
+
+public:
+    using key_type = std::string;
+    using mapped_type = V;
+    using typename Base::const_iterator;
+    using typename Base::iterator;
+    using typename Base::size_type;
+    using typename Base::value_type;
+
+    OrderedMap() = default;
+    // Of a name given twice, the first entry stays.
+    OrderedMap(std::initializer_list<value_type> entries) {
+        for (const value_type& entry : entries) insert(entry);
+    }
+    template <class It>
+    OrderedMap(It first, It last) {
+        for (; first != last; ++first) insert(*first);
+    }
+
+    iterator find(std::string_view key) {
+        for (auto it = this->begin(); it != this->end(); ++it)
+            if (it->first == key) return it;
+        return this->end();
+    }
+    const_iterator find(std::string_view key) const {
+        for (auto it = this->begin(); it != this->end(); ++it)
+            if (it->first == key) return it;
+        return this->end();
+    }
+    bool contains(std::string_view key) const { return find(key) != this->end(); }
+    size_type count(std::string_view key) const { return contains(key) ? 1 : 0; }
+
+    V& operator[](std::string_view key) {
+        const auto found = find(key);
+        if (found != this->end()) return found->second;
+        return this->emplace_back(std::string(key), V{}).second;
+    }
+    V& at(std::string_view key) {
+        const auto found = find(key);
+        if (found == this->end()) throw std::out_of_range("The map has no entry named \"" + std::string(key) + "\".");
+        return found->second;
+    }
+    const V& at(std::string_view key) const { return const_cast<OrderedMap&>(*this).at(key); }
+
+    // Adds the entry unless the name is there already; the flag says whether it was added.
+    template <class K, class... Args>
+    std::pair<iterator, bool> emplace(K&& key, Args&&... args) {
+        const auto found = find(key);
+        if (found != this->end()) return {found, false};
+        this->emplace_back(std::forward<K>(key), V(std::forward<Args>(args)...));
+        return {std::prev(this->end()), true};
+    }
+    std::pair<iterator, bool> insert(const value_type& entry) { return emplace(entry.first, entry.second); }
+    std::pair<iterator, bool> insert(value_type&& entry) {
+        return emplace(std::move(entry.first), std::move(entry.second));
+    }
+
+    using Base::erase;
+    size_type erase(std::string_view key) {
+        const auto found = find(key);
+        if (found == this->end()) return 0;
+        Base::erase(found);
+        return 1;
+    }
+};
+
+// A number outside the 64-bit integer range keeps its text (an untyped value holds whatever the service sent):
+// the token tree holds it as a binary value of this subtype, which the writer sends back as the number's text.
+inline constexpr std::uint64_t BigNumberSubtype = 0x4E;
+// The tree value of such a number; `text` must be a JSON integer.
+Json BigNumber(std::string_view text);
+// The number's text when `value` is one of them, else null.
+std::optional<std::string_view> BigNumberText(const Json& value);
+// JSON text of a tree, with those numbers written as they came.
+std::string DumpJson(const Json& value);
 
 // What the JSON layer raises when a text does not parse or does not fit a contract, and when a contract value
 // cannot be written. The clients turn this type, and only it, into their deserialisation errors.
@@ -216,6 +297,9 @@ struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 [[noreturn]] inline void Fail(const std::string& message) { throw JsonError(message); }
 
+// The class name of a run-time type without namespaces or enclosing scopes ("MyWebhook" for app::MyWebhook).
+std::string SimpleTypeName(const std::type_info& type);
+
 enum class Kind { Null, Bool, String, Signed, Unsigned, Double, Array, Object };
 
 inline const char* KindName(Kind kind) {
@@ -268,6 +352,9 @@ public:
                 return Kind::Array;
             case Json::value_t::object:
                 return Kind::Object;
+            case Json::value_t::binary:
+                if (BigNumberText(*json_)) return Kind::Double;  // read as a number, range-checked by its codec
+                break;
             default:
                 break;
         }
@@ -277,7 +364,10 @@ public:
     std::string_view GetString() const { return json_->get_ref<const std::string&>(); }
     std::int64_t GetSigned() const { return json_->get<std::int64_t>(); }
     std::uint64_t GetUnsigned() const { return json_->get<std::uint64_t>(); }
-    double GetDouble() const { return json_->get<double>(); }
+    double GetDouble() const {
+        if (const auto text = BigNumberText(*json_)) return std::strtod(std::string(*text).c_str(), nullptr);
+        return json_->get<double>();
+    }
     std::size_t Size() const { return json_->size(); }
     // Elements in order; call only on an array.
     template <class F>
@@ -677,6 +767,8 @@ struct Codec<std::shared_ptr<Base>> {
     static_assert(std::has_virtual_destructor_v<Base>, "a polymorphic base needs a virtual destructor");
     using Registry = Family<Base>;
 
+    // A registered type writes its key; any other type (a caller's own subclass) its simple class name, with the
+    // members of the nearest type the family knows: the most derived registered type it converts to, else Base.
     static Json Write(const std::shared_ptr<Base>& value) {
         if (!value) return nullptr;
         Json object = Json::object();
@@ -688,14 +780,38 @@ struct Codec<std::shared_ptr<Base>> {
             Codec<Sub>::WriteMembers(object, static_cast<const Sub&>(*value));
             return true;
         });
-        if (!known) {
-            if (runtime != typeid(Base))
-                Detail::Fail("A value of a type outside the registry of " + std::string(Registry::baseName) +
-                             " cannot be written.");
+        if (known) return object;
+        if (runtime == typeid(Base)) {
             object[std::string(Registry::discriminator)] = std::string(Registry::baseName);
             Codec<Base>::WriteMembers(object, *value);
+            return object;
         }
+        object[std::string(Registry::discriminator)] = Detail::SimpleTypeName(runtime);
+        int nearest = -1;
+        void (*writeMembers)(Json&, const Base&) = [](Json& out, const Base& v) { Codec<Base>::WriteMembers(out, v); };
+        Detail::ForSubtype<Base>([&](const auto& entry) {
+            using Sub = typename std::decay_t<decltype(entry)>::Type;
+            if (dynamic_cast<const Sub*>(value.get()) != nullptr && DepthOf<Sub>() > nearest) {
+                nearest = DepthOf<Sub>();
+                writeMembers = [](Json& out, const Base& v) {
+                    Codec<Sub>::WriteMembers(out, dynamic_cast<const Sub&>(v));
+                };
+            }
+            return false;
+        });
+        writeMembers(object, *value);
         return object;
+    }
+
+    // How many registered types `Sub` derives from (itself included): of two it converts to, the deeper one is
+    // nearer.
+    template <class Sub>
+    static constexpr int DepthOf() {
+        return std::apply(
+            [](const auto&... entry) {
+                return (0 + ... + int(std::is_base_of_v<typename std::decay_t<decltype(entry)>::Type, Sub>));
+            },
+            Registry::subtypes);
     }
 
     template <class V>
@@ -735,7 +851,7 @@ template <class T>
 std::string ToJsonText(const T& value) {
     const Json json = Write(value);
     try {
-        return json.dump();
+        return DumpJson(json);
     } catch (const Json::exception&) {
         throw JsonError("A string to write is not valid UTF-8.");
     }

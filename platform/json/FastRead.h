@@ -18,31 +18,52 @@ namespace Platform::Contracts {
 
 namespace Detail {
 
-// The parsed document's side of the value view (see TreeValue in Contract.h).
+// The parsed document's side of the value view (see TreeValue in Contract.h). A text the document cannot hold
+// (an integer beyond 64 bits) is read from the token tree instead, through the same view, so that each contract's
+// reader is compiled once.
 class FastValue {
 public:
     explicit FastValue(simdjson::dom::element element) : element_(element), kind_(KindOf(element)) {}
+    explicit FastValue(const Json& tree) : tree_(&tree), kind_(TreeValue(tree).kind()) {}
 
     Kind kind() const { return kind_; }
-    bool GetBool() const { return element_.get_bool().value_unsafe(); }
-    std::string_view GetString() const { return element_.get_string().value_unsafe(); }
-    std::int64_t GetSigned() const { return element_.get_int64().value_unsafe(); }
-    std::uint64_t GetUnsigned() const { return element_.get_uint64().value_unsafe(); }
-    double GetDouble() const { return element_.get_double().value_unsafe(); }
-    std::size_t Size() const { return simdjson::dom::array(element_).size(); }
+    bool GetBool() const { return tree_ ? TreeValue(*tree_).GetBool() : element_.get_bool().value_unsafe(); }
+    std::string_view GetString() const {
+        return tree_ ? TreeValue(*tree_).GetString() : element_.get_string().value_unsafe();
+    }
+    std::int64_t GetSigned() const {
+        return tree_ ? TreeValue(*tree_).GetSigned() : element_.get_int64().value_unsafe();
+    }
+    std::uint64_t GetUnsigned() const {
+        return tree_ ? TreeValue(*tree_).GetUnsigned() : element_.get_uint64().value_unsafe();
+    }
+    double GetDouble() const { return tree_ ? TreeValue(*tree_).GetDouble() : element_.get_double().value_unsafe(); }
+    std::size_t Size() const { return tree_ ? tree_->size() : simdjson::dom::array(element_).size(); }
 
     template <class F>
     void ForEachElement(F&& visit) const {
+        if (tree_) {
+            for (const Json& element : *tree_) visit(FastValue(element));
+            return;
+        }
         for (simdjson::dom::element element : simdjson::dom::array(element_)) visit(FastValue(element));
     }
     // Members in document order, repeated names included (contract reading keeps the last).
     template <class F>
     void ForEachMember(F&& visit) const {
+        if (tree_) {
+            for (const auto& [key, member] : tree_->items()) visit(std::string_view(key), FastValue(member));
+            return;
+        }
         for (auto [key, member] : simdjson::dom::object(element_)) visit(key, FastValue(member));
     }
     // Each name once, at its first place, with its last value: what the token tree keeps of a repeated name.
     template <class F>
     void ForEachUniqueMember(F&& visit) const {
+        if (tree_) {
+            ForEachMember(std::forward<F>(visit));  // the tree keeps each name once
+            return;
+        }
         const simdjson::dom::object object(element_);
         if (!HasRepeatedName(object)) {
             for (auto [key, member] : object) visit(key, FastValue(member));
@@ -63,12 +84,17 @@ public:
         for (const auto& [key, member] : unique) visit(key, FastValue(member));
     }
     std::optional<FastValue> Find(std::string_view name) const {
+        if (tree_) {
+            const auto found = tree_->find(name);
+            if (found == tree_->end()) return std::nullopt;
+            return FastValue(*found);
+        }
         std::optional<FastValue> last;
         for (auto [key, member] : simdjson::dom::object(element_))
             if (key == name) last = FastValue(member);
         return last;
     }
-    Json ToTree() const { return ToTree(element_); }
+    Json ToTree() const { return tree_ ? *tree_ : ToTree(element_); }
 
 private:
     // Small objects are checked pairwise; larger ones through a sorted copy of their names.
@@ -146,6 +172,7 @@ private:
     }
 
     simdjson::dom::element element_;
+    const Json* tree_ = nullptr;
     Kind kind_;
 };
 
@@ -161,13 +188,22 @@ inline std::string_view WithoutByteOrderMark(std::string_view text) {
 }
 
 template <class T>
-std::optional<T> ReadParsed(simdjson::simdjson_result<simdjson::dom::element> parsed) {
+std::optional<T> ReadParsed(simdjson::simdjson_result<simdjson::dom::element> parsed, std::string_view text) {
     struct Trim {
         ~Trim() { TrimFastParser(); }
     } trim;
     simdjson::dom::element document;
-    if (const auto error = std::move(parsed).get(document))
+    if (const auto error = std::move(parsed).get(document)) {
+        // The parsed document has no room for an integer beyond 64 bits; the token tree keeps its text.
+        if (error == simdjson::NUMBER_ERROR) {
+            const Json tree = ParseJsonText(text);
+            if (tree.is_null()) return std::nullopt;
+            T value{};
+            Codec<T>::Read(FastValue(tree), value);
+            return value;
+        }
         throw JsonError(std::string("JSON text does not parse: ") + simdjson::error_message(error) + ".");
+    }
     const FastValue root(document);
     if (root.kind() == Kind::Null) return std::nullopt;
     T value{};
@@ -182,7 +218,7 @@ std::optional<T> ReadParsed(simdjson::simdjson_result<simdjson::dom::element> pa
 template <class T>
 std::optional<T> FastFromJsonText(std::string_view text) {
     text = Detail::WithoutByteOrderMark(text);
-    return Detail::ReadParsed<T>(Detail::FastParser().parse(text.data(), text.size(), true));
+    return Detail::ReadParsed<T>(Detail::FastParser().parse(text.data(), text.size(), true), text);
 }
 
 // The same for a body the caller owns, parsed where it lies: the parser reads a little past the end, so the
@@ -192,7 +228,7 @@ std::optional<T> FastFromJsonBody(std::string& body) {
     if (body.capacity() - body.size() < simdjson::SIMDJSON_PADDING)
         body.reserve(body.size() + simdjson::SIMDJSON_PADDING);
     const std::string_view text = Detail::WithoutByteOrderMark(body);
-    return Detail::ReadParsed<T>(Detail::FastParser().parse(text.data(), text.size(), false));
+    return Detail::ReadParsed<T>(Detail::FastParser().parse(text.data(), text.size(), false), text);
 }
 
 }  // namespace Platform::Contracts

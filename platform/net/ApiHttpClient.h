@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/net/HttpClient.h"
+#include "platform/net/UriReference.h"
 #include "platform/tasks/Task.h"
 
 namespace Platform {
@@ -18,7 +19,8 @@ public:
 
     // Sent before the request's own headers, in this order.
     HttpHeaders DefaultRequestHeaders;
-    // Prefixed to a request URI that is not absolute; empty: such a request fails before sending.
+    // What a request URI that is not absolute is resolved against (RFC 3986 reference resolution); empty: such a
+    // request fails before sending.
     std::string BaseAddress;
 
     // Replaces the default header `name` (exact name) or adds it.
@@ -56,7 +58,7 @@ private:
     bool Prepare(HttpRequest& request) const {
         if (!IsAbsolute(request.url)) {
             if (BaseAddress.empty()) return false;
-            request.url = BaseAddress + request.url;
+            request.url = ResolveReference(BaseAddress, request.url);
         }
         if (!DefaultRequestHeaders.empty())
             request.headers.insert(request.headers.begin(), DefaultRequestHeaders.begin(), DefaultRequestHeaders.end());

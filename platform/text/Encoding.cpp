@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace Platform::Text {
 
@@ -57,9 +61,51 @@ std::string Base64(std::string_view bytes) {
     return Base64(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-// fmt's default form is the shortest round-trip text and never depends on the process locale.
-std::string InvariantNumber(double value) { return fmt::format("{}", value); }
-std::string InvariantNumber(float value) { return fmt::format("{}", value); }
+namespace {
+
+// The general form of the invariant culture over the shortest digits that read back as the same value: fixed
+// notation while the decimal exponent stays within the type's usual precision (15 digits for double, 7 for
+// float, or more when the value needs them) and above -5, else d.dddE+XX with a sign and at least two exponent
+// digits. Not-a-number and the infinities have names.
+template <class F>
+std::string GeneralNumber(F value, int precision) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    if (value == 0) return std::signbit(value) ? "-0" : "0";
+    std::array<char, 64> buffer{};
+    const auto end =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific).ptr;
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));  // -d.ddde+XX
+    const bool negative = text.front() == '-';
+    const std::size_t mark = text.find('e');
+    std::string digits;
+    for (const char c : text.substr(negative ? 1 : 0, mark - (negative ? 1 : 0)))
+        if (c != '.') digits += c;
+    const int exponent = std::stoi(std::string(text.substr(mark + 1)));
+    const int count = static_cast<int>(digits.size());
+    const int scale = exponent + 1;  // the value is 0.digits times ten to the scale
+    std::string out = negative ? "-" : "";
+    if (scale > std::max(count, precision) || scale < -3) {
+        out += digits[0];
+        if (count > 1) out += '.' + digits.substr(1);
+        out += exponent < 0 ? "E-" : "E+";
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) out += '0';
+        out += std::to_string(magnitude);
+    } else if (scale <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-scale), '0') + digits;
+    } else if (scale >= count) {
+        out += digits + std::string(static_cast<std::size_t>(scale - count), '0');
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(scale)) + '.' + digits.substr(static_cast<std::size_t>(scale));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string InvariantNumber(double value) { return GeneralNumber(value, 15); }
+std::string InvariantNumber(float value) { return GeneralNumber(value, 7); }
 std::string InvariantNumber(std::int64_t value) { return fmt::format("{}", value); }
 std::string InvariantNumber(std::uint64_t value) { return fmt::format("{}", value); }
 

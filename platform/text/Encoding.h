@@ -18,8 +18,9 @@ void AppendPercentEncoded(std::string& out, std::string_view value);
 std::string Base64(std::span<const std::uint8_t> bytes);
 std::string Base64(std::string_view bytes);
 
-// Culture-invariant number text: the shortest text that reads back as the same value; an integral value has no
-// decimal point or exponent (20 gives "20"), a fraction uses "." (0.5 gives "0.5").
+// Culture-invariant number text in the general form: the shortest text that reads back as the same value; an
+// integral value has no decimal point or exponent (20 gives "20"), a fraction uses "." (0.5 gives "0.5"), large
+// and small magnitudes use the exponent form ("1E+20", "1E-05"); "NaN", "Infinity" and "-Infinity".
 std::string InvariantNumber(double value);
 std::string InvariantNumber(float value);
 std::string InvariantNumber(std::int64_t value);

@@ -32,12 +32,12 @@ enum class BulkUpdateContentType {
 
 // The values of one field: language key, or "iv" for the invariant value, to any JSON value.
 struct ContentFieldData : OrderedMap<Json> {
-    using OrderedMap<Json>::ordered_map;
+    using OrderedMap<Json>::OrderedMap;
 };
 
 // The data of one content item: field name to the field's values.
 struct ContentData : OrderedMap<ContentFieldData> {
-    using OrderedMap<ContentFieldData>::ordered_map;
+    using OrderedMap<ContentFieldData>::OrderedMap;
 };
 
 // The path of a property to sort by, one element per segment.

@@ -47,19 +47,19 @@ enum class UIFieldEditor { Separator = 0 };
 
 // Per-language values, keyed by language code.
 struct LocalizedValueOfString : OrderedMap<std::string> {
-    using OrderedMap<std::string>::ordered_map;
+    using OrderedMap<std::string>::OrderedMap;
 };
 struct LocalizedValueOfNullableBoolean : OrderedMap<std::optional<bool>> {
-    using OrderedMap<std::optional<bool>>::ordered_map;
+    using OrderedMap<std::optional<bool>>::OrderedMap;
 };
 struct LocalizedValueOfNullableDouble : OrderedMap<std::optional<double>> {
-    using OrderedMap<std::optional<double>>::ordered_map;
+    using OrderedMap<std::optional<double>>::OrderedMap;
 };
 struct LocalizedValueOfNullableInstant : OrderedMap<std::optional<DateTimeOffset>> {
-    using OrderedMap<std::optional<DateTimeOffset>>::ordered_map;
+    using OrderedMap<std::optional<DateTimeOffset>>::OrderedMap;
 };
 struct LocalizedValueOfReadonlyListOfString : OrderedMap<std::vector<std::string>> {
-    using OrderedMap<std::vector<std::string>>::ordered_map;
+    using OrderedMap<std::vector<std::string>>::OrderedMap;
 };
 
 // The properties every field kind has; a plain instance is a valid value of its own.

@@ -70,11 +70,11 @@ struct MarkerRequestDto {
 };
 
 struct ExposedValues : OrderedMap<std::string> {
-    using OrderedMap<std::string>::ordered_map;
+    using OrderedMap<std::string>::OrderedMap;
 };
 
 struct ConfigurePreviewUrlsDto : OrderedMap<std::string> {
-    using OrderedMap<std::string>::ordered_map;
+    using OrderedMap<std::string>::OrderedMap;
 };
 
 struct UISettingsDto {

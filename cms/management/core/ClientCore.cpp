@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <random>
+#include <stop_token>
 #include <streambuf>
 
 #include "cms/management/core/ResponseStream.h"
@@ -16,6 +17,15 @@ using Platform::Api::Outcome;
 using Platform::Api::StatusRow;
 
 struct ManagementClientCore::Exchange {
+    // The transfer is sent with a token of the call's own, which the caller's token stops only while the call
+    // runs: a file result outlives the call, and once returned it belongs to the caller.
+    struct Forward {
+        std::stop_source* source;
+        void operator()() const noexcept { source->request_stop(); }
+    };
+    std::stop_source callStop;
+    std::optional<std::stop_callback<Forward>> forward;
+
     Platform::Api::Response response;
     HeaderMap headers;
     // The upload's body; released with the exchange, so the caller's stream is closed on every outcome.
@@ -35,19 +45,54 @@ std::string UrlPrefix(const std::optional<std::string>& baseUrl) {
     return std::string(prefix);
 }
 
-HeaderMap MapHeaders(const Platform::HttpHeaders& received) {
-    HeaderMap map;
-    // Names that differ only in case are one header; the response's own headers and its content headers have
-    // distinct names, so setting the content headers over the others replaces nothing.
-    for (auto& [name, values] : Platform::MergeHeaders(received)) map[name] = std::move(values);
-    return map;
-}
-
 std::string UnexpectedMessage(int status) {
     return "The HTTP status code of the response was not expected (" + std::to_string(status) + ").";
 }
 
+[[noreturn]] void RaiseNullResponse(int status, std::string text, const HeaderMap& headers) {
+    throw ApiException("Response was null which was not expected.", status, std::move(text), headers, nullptr);
+}
+
 }  // namespace
+
+// The management client's messages and exception types over the shared dispatch.
+class ManagementClientCore::Outcomes final : public Platform::Api::StatusOutcomes {
+public:
+    Outcomes(ManagementClientCore& core, const HeaderMap& headers, Detail::ObjectReadTarget* target)
+        : core_(core), headers_(headers), target_(target) {}
+
+    Task<> ReadResult(Platform::Api::Response& response, std::stop_token cancellationToken) override {
+        if (target_ == nullptr) throw std::logic_error("An operation without a typed result declared a typed success.");
+        Task<std::string> reading = core_.ReadObjectResponseAsync(response, headers_, *target_, cancellationToken);
+        std::string text = co_await reading;
+        if (!target_->HasObject()) RaiseNullResponse(response.status, std::move(text), headers_);
+    }
+
+    Task<> RaiseErrorBody(Platform::Api::Response& response, const StatusRow& row,
+                          std::stop_token cancellationToken) override {
+        Task<ObjectResponseResult<ErrorDto>> reading =
+            core_.ReadObjectResponseAsync<ErrorDto>(response, headers_, cancellationToken);
+        ObjectResponseResult<ErrorDto> result = co_await reading;
+        if (!result.Object()) RaiseNullResponse(response.status, result.Text(), headers_);
+        throw ApiExceptionOf<ErrorDto>(std::string(row.message), response.status, result.Text(), headers_,
+                                       std::move(*result.Object()), nullptr);
+    }
+
+    [[noreturn]] void RaisePlain(const Platform::Api::Response& response, const StatusRow& row,
+                                 std::string text) override {
+        throw ApiException(std::string(row.message), response.status, std::move(text), headers_, nullptr);
+    }
+
+    [[noreturn]] void RaiseUnexpected(const Platform::Api::Response& response,
+                                      std::optional<std::string> text) override {
+        throw ApiException(UnexpectedMessage(response.status), response.status, std::move(text), headers_, nullptr);
+    }
+
+private:
+    ManagementClientCore& core_;
+    const HeaderMap& headers_;
+    Detail::ObjectReadTarget* target_;
+};
 
 ManagementClientCore::ManagementClientCore() : BaseUrl(Settings::CmsHost()) {}
 
@@ -88,77 +133,46 @@ Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::R
     co_return std::string();
 }
 
-Task<ManagementClientCore::ExchangePtr> ManagementClientCore::Begin(Platform::Api::OperationView op,
-                                                                    Platform::Api::ArgsCore& args,
+Platform::Api::PreparedRequest ManagementClientCore::Prepare(Platform::Api::OperationView op,
+                                                             Platform::Api::ArgsCore& args) const {
+    Platform::Api::PreparedRequest prepared = Platform::Api::PrepareRequest(op, args, UrlPrefix(BaseUrl));
+    if (!prepared.error && !prepared.request.bodySource && prepared.request.body.empty() && !args.JsonBody() &&
+        (op.method == Platform::Api::Method::Post || op.method == Platform::Api::Method::Put))
+        prepared.request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
+    return prepared;
+}
+
+Task<ManagementClientCore::ExchangePtr> ManagementClientCore::Begin(Platform::HttpRequest request,
                                                                     std::stop_token cancellationToken) {
-    Platform::HttpRequest request = Platform::Api::BuildRequest(op, args, UrlPrefix(BaseUrl));
     ExchangePtr exchange(new Exchange());
     exchange->upload = std::dynamic_pointer_cast<Platform::Api::MultipartBody>(request.bodySource);
-    if (!exchange->upload && request.body.empty() && !args.JsonBody() &&
-        (op.method == Platform::Api::Method::Post || op.method == Platform::Api::Method::Put)) {
-        request.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
-    }
     std::shared_ptr<Platform::ApiHttpClient> http = _httpClient;
     if (!http) throw std::logic_error("The management client has no HTTP client.");
-    Task<Platform::Api::Response> sending = Platform::Api::SendAsync(*http, std::move(request), cancellationToken);
+    exchange->forward.emplace(cancellationToken, Exchange::Forward{&exchange->callStop});
+    Task<Platform::Api::Response> sending =
+        Platform::Api::SendAsync(*http, std::move(request), exchange->callStop.get_token());
     exchange->response = co_await sending;
-    exchange->headers = MapHeaders(exchange->response.headers);
+    exchange->headers = Platform::Api::MapHeaders(exchange->response.headers);
     co_return exchange;
 }
 
-const StatusRow* ManagementClientCore::Row(const Platform::Api::OperationView& op, const Exchange& exchange) {
-    return op.Find(exchange.response.status);
-}
-
-Platform::Api::Response& ManagementClientCore::ResponseOf(Exchange& exchange) { return exchange.response; }
-const HeaderMap& ManagementClientCore::HeadersOf(const Exchange& exchange) { return exchange.headers; }
 void ManagementClientCore::ExchangeDeleter::operator()(Exchange* exchange) const noexcept { delete exchange; }
 
-void ManagementClientCore::Close(ExchangePtr& exchange) noexcept { exchange.reset(); }
-
-void ManagementClientCore::RaiseNullResponse(const Exchange& exchange, std::string text) {
-    throw ApiException("Response was null which was not expected.", exchange.response.status, std::move(text),
-                       exchange.headers, nullptr);
-}
-
 Task<std::optional<FileResponse>> ManagementClientCore::Finish(Platform::Api::OperationView op, ExchangePtr exchange,
+                                                               Detail::ObjectReadTarget* target,
                                                                std::stop_token cancellationToken) {
+    Outcomes outcomes(*this, exchange->headers, target);
+    Task<Outcome> dispatching = Platform::Api::DispatchStatus(op, exchange->response, outcomes, cancellationToken);
+    const Outcome outcome = co_await dispatching;
+    if (outcome != Outcome::File) co_return std::nullopt;
+    // The file result belongs to the caller: the call's token no longer reaches its stream (the client's limits
+    // on the transfer still do).
     const int status = exchange->response.status;
-    const StatusRow* row = op.Find(status);
-    if (row == nullptr) {
-        Task<std::string> reading = exchange->response.body.ReadToEndAsync(cancellationToken);
-        std::string text = co_await reading;
-        std::optional<std::string> response;
-        if (!text.empty()) response = std::move(text);
-        throw ApiException(UnexpectedMessage(status), status, std::move(response), exchange->headers, nullptr);
-    }
-    switch (row->outcome) {
-        case Outcome::NoContent:
-            co_return std::nullopt;
-        case Outcome::File: {
-            auto owned = std::make_shared<Platform::Api::Response>(std::move(exchange->response));
-            auto stream = std::make_unique<Detail::ResponseStream>(owned->body, cancellationToken);
-            stream->exceptions(std::ios::badbit);
-            HeaderMap headers = std::move(exchange->headers);
-            co_return FileResponse(status, std::move(headers), std::move(stream), nullptr, std::move(owned));
-        }
-        case Outcome::Plain: {
-            Task<std::string> reading = exchange->response.body.ReadToEndAsync(cancellationToken);
-            std::string text = co_await reading;
-            throw ApiException(std::string(row->message), status, std::move(text), exchange->headers, nullptr);
-        }
-        case Outcome::ErrorBody: {
-            Task<ObjectResponseResult<ErrorDto>> reading =
-                ReadObjectResponseAsync<ErrorDto>(exchange->response, exchange->headers, cancellationToken);
-            ObjectResponseResult<ErrorDto> result = co_await reading;
-            if (!result.Object()) RaiseNullResponse(*exchange, result.Text());
-            throw ApiExceptionOf<ErrorDto>(std::string(row->message), status, result.Text(), exchange->headers,
-                                           std::move(*result.Object()), nullptr);
-        }
-        case Outcome::Ok:
-            break;
-    }
-    throw std::logic_error("A typed success reached the bodiless dispatch.");
+    auto owned = std::make_shared<Platform::Api::Response>(std::move(exchange->response));
+    auto stream = std::make_unique<Detail::ResponseStream>(owned->body, std::stop_token());
+    stream->exceptions(std::ios::badbit);
+    HeaderMap headers = std::move(exchange->headers);
+    co_return FileResponse(status, std::move(headers), std::move(stream), nullptr, std::move(owned));
 }
 
 }  // namespace Zavuzod::Morlo

@@ -20,6 +20,7 @@
 #include "cms/management/core/ValueFormatting.h"
 #include "platform/api/Engine.h"
 #include "platform/api/Operation.h"
+#include "platform/api/StatusDispatch.h"
 #include "platform/json/Contract.h"
 #include "platform/json/FastRead.h"
 #include "platform/net/ApiHttpClient.h"
@@ -146,11 +147,12 @@ protected:
 
     // The operation procedure. T is the success result: a contract (or collection, map, JSON value) for a typed
     // success, void for a bodiless one, FileResponse for a file result. An upload binds its file last, with
-    // `.File("file", file)`: the stream is released when the operation ends. Every failure faults the task;
-    // nothing is thrown from the call.
+    // `.File("file", file)`: the stream is released when the operation ends. Values that do not fit the
+    // description throw Platform::Api::BindingError at the call; every other failure faults the task.
     template <class T>
     Task<T> Send(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {
-        return SendWith<T>(op, std::move(args), cancellationToken);
+        Platform::Api::PreparedRequest prepared = Prepare(op, args);
+        return SendWith<T>(op, std::move(prepared), std::move(cancellationToken));
     }
 
 private:
@@ -159,21 +161,22 @@ private:
         void operator()(Exchange* exchange) const noexcept;
     };
     using ExchangePtr = std::unique_ptr<Exchange, ExchangeDeleter>;
+    class Outcomes;  // the client's side of the status dispatch
 
+    // Faults the task with the prepared argument error, or runs the call.
     template <class T>
-    Task<T> SendWith(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken);
+    Task<T> SendWith(Platform::Api::OperationView op, Platform::Api::PreparedRequest prepared,
+                     std::stop_token cancellationToken);
 
-    // Builds and sends the request; completes with the response at its headers and the header map.
-    Task<ExchangePtr> Begin(Platform::Api::OperationView op, Platform::Api::ArgsCore& args,
-                            std::stop_token cancellationToken);
-    // Every outcome but the typed success: bodiless and file successes complete; errors are raised.
+    // The request at the call: the bound values checked and built, with the empty JSON body of a POST or PUT
+    // that sends nothing else.
+    Platform::Api::PreparedRequest Prepare(Platform::Api::OperationView op, Platform::Api::ArgsCore& args) const;
+    // Sends the request; completes at the headers with the header map.
+    Task<ExchangePtr> Begin(Platform::HttpRequest request, std::stop_token cancellationToken);
+    // The status dispatch: a typed success reads into `target` (null for operations without a typed result), a
+    // file success completes with its result, a bodiless one with none; errors are raised.
     Task<std::optional<FileResponse>> Finish(Platform::Api::OperationView op, ExchangePtr exchange,
-                                             std::stop_token cancellationToken);
-    [[noreturn]] static void RaiseNullResponse(const Exchange& exchange, std::string text);
-    static const Platform::Api::StatusRow* Row(const Platform::Api::OperationView& op, const Exchange& exchange);
-    static Platform::Api::Response& ResponseOf(Exchange& exchange);
-    static const HeaderMap& HeadersOf(const Exchange& exchange);
-    static void Close(ExchangePtr& exchange) noexcept;
+                                             Detail::ObjectReadTarget* target, std::stop_token cancellationToken);
 
     std::shared_ptr<Platform::ApiHttpClient> _httpClient;
     mutable std::once_flag settingsOnce_;
@@ -181,29 +184,25 @@ private:
 };
 
 template <class T>
-Task<T> ManagementClientCore::SendWith(Platform::Api::OperationView op, Args args, std::stop_token cancellationToken) {
-    Task<ExchangePtr> beginning = Begin(op, args, cancellationToken);
+Task<T> ManagementClientCore::SendWith(Platform::Api::OperationView op, Platform::Api::PreparedRequest prepared,
+                                       std::stop_token cancellationToken) {
+    if (prepared.error) std::rethrow_exception(prepared.error);
+    Task<ExchangePtr> beginning = Begin(std::move(prepared.request), cancellationToken);
     ExchangePtr exchange = co_await beginning;
-    const Platform::Api::StatusRow* row = Row(op, *exchange);
-    if constexpr (!std::is_void_v<T> && !std::is_same_v<T, FileResponse>) {
-        if (row != nullptr && row->outcome == Platform::Api::Outcome::Ok) {
-            Task<ObjectResponseResult<T>> reading =
-                ReadObjectResponseAsync<T>(ResponseOf(*exchange), HeadersOf(*exchange), cancellationToken);
-            ObjectResponseResult<T> result = co_await reading;
-            if (!result.Object()) RaiseNullResponse(*exchange, result.Text());
-            Close(exchange);
-            co_return std::move(*result.Object());
-        }
-    }
-    Task<std::optional<FileResponse>> finishing = Finish(op, std::move(exchange), cancellationToken);
-    std::optional<FileResponse> file = co_await finishing;
-    if constexpr (std::is_same_v<T, FileResponse>) {
+    if constexpr (std::is_void_v<T>) {
+        Task<std::optional<FileResponse>> finishing = Finish(op, std::move(exchange), nullptr, cancellationToken);
+        (void)co_await finishing;
+    } else if constexpr (std::is_same_v<T, FileResponse>) {
+        Task<std::optional<FileResponse>> finishing = Finish(op, std::move(exchange), nullptr, cancellationToken);
+        std::optional<FileResponse> file = co_await finishing;
         if (!file) throw std::logic_error("A file operation declared a success that is not a file result.");
         co_return std::move(*file);
-    } else if constexpr (std::is_void_v<T>) {
-        co_return;
     } else {
-        throw std::logic_error("A typed operation declared a success that is not a typed result.");
+        Detail::TypedReadTarget<T> target;
+        Task<std::optional<FileResponse>> finishing = Finish(op, std::move(exchange), &target, cancellationToken);
+        (void)co_await finishing;
+        if (!target.object) throw std::logic_error("A typed operation declared a success that is not a typed result.");
+        co_return std::move(*target.object);
     }
 }
 

@@ -41,8 +41,8 @@ public:
 
     int StatusCode() const noexcept { return statusCode_; }
     const HeaderMap& Headers() const noexcept { return headers_; }
-    // The body, read as it arrives. Reads block the calling thread; a read fails with the transfer's error, and
-    // with Platform::OperationCanceledException once the operation's token is stopped.
+    // The body, read as it arrives. Reads block the calling thread; a read fails with the transfer's error (the
+    // client's limits included). The result belongs to the caller: the operation's token no longer reaches it.
     // After Dispose the stream is closed: reads fail.
     std::istream& Stream() const noexcept;
     bool IsPartial() const noexcept { return statusCode_ == 206; }

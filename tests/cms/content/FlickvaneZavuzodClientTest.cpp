@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <future>
+#include <limits>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -103,6 +104,12 @@ TEST_F(ClientTest, FormatsPathAndQueryValuesInvariantly) {
     EXPECT_EQ(C::ConvertToString(20.0), "20");
     EXPECT_EQ(C::ConvertToString(0.5), "0.5");
     EXPECT_EQ(C::ConvertToString(2.5), "2.5");
+    // The invariant general form of large, small and special values.
+    EXPECT_EQ(C::ConvertToString(1e20), "1E+20");
+    EXPECT_EQ(C::ConvertToString(2.5e-6), "2.5E-06");
+    EXPECT_EQ(C::ConvertToString(std::numeric_limits<double>::quiet_NaN()), "NaN");
+    EXPECT_EQ(C::ConvertToString(std::numeric_limits<double>::infinity()), "Infinity");
+    EXPECT_EQ(C::ConvertToString(-std::numeric_limits<double>::infinity()), "-Infinity");
 }
 
 // What each kind of operation puts on the wire: method, target (path and query as sent), body and Accept.
@@ -152,6 +159,15 @@ TEST_F(ClientTest, BuildsEachKindOfRequest) {
          "GET", "/api/content/flickvane/home/a%2Fb%3Fc%23d%20%C3%A9", false, true},
         {"get versioned with a fraction", [](auto& c) { return Outcome(c.GetVersionedMovieContentAsync(2.5, "abc")); },
          "GET", "/api/content/flickvane/movie/abc/2.5", false, true},
+        {"invariant exponent form in a path",
+         [](auto& c) { return Outcome(c.GetVersionedHomeContentAsync(1e20, "abc")); }, "GET",
+         "/api/content/flickvane/home/abc/1E%2B20", false, true},
+        {"NaN and Infinity by name in a query",
+         [](auto& c) {
+             return Outcome(c.QueryPersonContentAsync({}, std::numeric_limits<double>::quiet_NaN(),
+                                                      -std::numeric_limits<double>::infinity(), {}, {}, {}, {}));
+         },
+         "GET", "/api/content/flickvane/person/?%24top=NaN&%24skip=-Infinity", false, true},
         {"validate sends no Accept", [](auto& c) { return Outcome(c.ValidateMovieContentAsync("abc")); }, "GET",
          "/api/content/flickvane/movie/abc/validity", false, false},
         {"create without publish or id keeps the trailing slash",
@@ -224,6 +240,30 @@ TEST_F(ClientTest, AnEmptyBaseUrlSendsARelativeUri) {
     EXPECT_TRUE(As<std::invalid_argument>(Outcome(client.BulkHomeContentAsync(BulkUpdateContentsDto{}))));
 }
 
+// The relative URI is resolved against the HTTP client's base address, never glued to it as text.
+TEST_F(ClientTest, ARelativeUriIsResolvedAgainstTheBaseAddress) {
+    const struct {
+        const char* base;  // after the peer's root
+        std::optional<std::string> baseUrl;
+        const char* target;
+    } cases[] = {
+        {"", "", "/api/content/flickvane/home/bulk"},
+        {"cms/", std::nullopt, "/cms/api/content/flickvane/home/bulk"},
+        {"cms/v1/", "", "/cms/v1/api/content/flickvane/home/bulk"},
+        {"cms/index", "", "/cms/api/content/flickvane/home/bulk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        client.SetBaseUrl(c.baseUrl);
+        http->BaseAddress = server.Url("/") + c.base;
+        const std::size_t before = server.Requests().size();
+        (void)Outcome(client.BulkHomeContentAsync(BulkUpdateContentsDto{}));
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().target, c.target);
+    }
+}
+
 TEST_F(ClientTest, ArgumentErrorsFaultTheTaskBeforeAnythingIsSent) {
     struct Case {
         const char* name;
@@ -245,6 +285,10 @@ TEST_F(ClientTest, ArgumentErrorsFaultTheTaskBeforeAnythingIsSent) {
          [&](auto& c) { return ignore(c.SharedContentAsync(std::optional<BulkUpdateContentsDto>())); }, "request"},
         {"delete", [](auto& c) { return c.DeleteHomeContentAsync({}, {}); }, "id"},
         {"a dot segment is refused", [&](auto& c) { return ignore(c.GetMovieContentAsync({}, ".")); }, nullptr},
+        {"a null body is reported before a \"..\" id",
+         [&](auto& c) { return ignore(c.UpdateMovieContentAsync("..", {})); }, "data"},
+        {"a null request is reported before a \".\" id",
+         [&](auto& c) { return ignore(c.ChangeHomeContentAsync(".", {})); }, "request"},
         {"a double-dot segment is refused", [](auto& c) { return c.DeleteMovieContentAsync({}, ".."); }, nullptr},
     };
     for (const auto& c : cases) {
@@ -412,9 +456,16 @@ TEST_F(ClientTest, TheErrorCarriesTheResponseHeaders) {
     const auto* api = As<ApiException>(Outcome(client.GetMovieContentAsync({}, "abc")));
     ASSERT_TRUE(api);
     ASSERT_TRUE(api->Headers.count("X-Trace"));
-    EXPECT_FALSE(api->Headers.count("x-trace"));
     EXPECT_EQ(api->Headers.at("X-Trace"), (std::vector<std::string>{"t1", "t2"}));
     EXPECT_EQ(api->Headers.at("Content-Type"), std::vector<std::string>{"text/plain"});
+    // Any spelling of a name finds it.
+    for (const char* spelling : {"x-trace", "X-TRACE", "x-TrAcE"}) {
+        SCOPED_TRACE(spelling);
+        ASSERT_TRUE(api->Headers.count(spelling));
+        EXPECT_EQ(api->Headers.find(spelling)->first, "X-Trace");
+        EXPECT_EQ(api->Headers.at(spelling), (std::vector<std::string>{"t1", "t2"}));
+    }
+    EXPECT_EQ(api->Headers.at("content-type"), std::vector<std::string>{"text/plain"});
 }
 
 TEST_F(ClientTest, ContinuesOnAThreadOtherThanTheCaller) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -16,8 +17,6 @@ namespace {
 using Platform::Contracts::JsonError;
 using Platform::Contracts::ToJsonText;
 
-const std::string Unexpected = "The HTTP status code of the response was not expected (";
-const std::string NullResponse = "Response was null which was not expected.";
 const std::string CannotRead = "Could not deserialize the response body stream as Zavuzod.Morlo.";
 
 const std::string Contributors =
@@ -38,85 +37,11 @@ const std::string TeamFields = R"("_links":{},"id":"t1","name":"Team","created":
                                R"("lastModified":"2024-01-02T03:04:05+02:00")";
 const std::string Team = "{" + TeamFields + R"(,"version":7})";
 
-Reply Status(int status, std::string body = {}) {
-    Reply reply;
-    reply.status = status;
-    if (body.empty()) {
-        reply.noBody = status == 204;  // other statuses say Content-Length: 0
-    } else {
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = std::move(body);
-    }
-    return reply;
-}
-
-// Runs the operation to its end and hands a success to `check`: the error, or null.
-template <class T, class Check>
-std::exception_ptr Finish(Task<T> task, Check check) {
-    try {
-        check(Platform::SyncWait(std::move(task)));
-        return nullptr;
-    } catch (...) {
-        return std::current_exception();
-    }
-}
-template <class T>
-std::exception_ptr Finish(Task<T> task) {
-    return Finish(std::move(task), [](const T&) {});
-}
-
-enum class Text { Any, Empty, Null };
-
-struct Case {
-    const char* name;
-    std::function<std::exception_ptr(GeneralAPIClient&)> call;
-    const char* method;
-    std::string target;
-    Reply reply;
-    std::string message;  // "" for success; else the head of the error's message
-    bool errorBody = false;
-    std::optional<std::string> body{};  // the JSON request body, if the operation sends one
-    Text text = Text::Any;
-};
-
+// Every request of these groups accepts JSON; one without a body sends no Content-Type.
 class AppAndTeamGroupsTest : public ManagementTest {
 protected:
-    void RunCases(const std::vector<Case>& cases) {
-        std::size_t sent = 0;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            peer.Script(c.method, c.target, c.reply);
-            const std::exception_ptr error = c.call(client);
-            const auto requests = peer.Requests();
-            ASSERT_EQ(requests.size(), ++sent);
-            const auto& request = requests.back();
-            EXPECT_EQ(request.method, c.method);
-            EXPECT_EQ(request.target, c.target);
-            EXPECT_EQ(request.Header("Accept"), "application/json");
-            EXPECT_EQ(request.body, c.body.value_or(""));
-            EXPECT_EQ(request.Header("Content-Type"),
-                      c.body ? std::optional<std::string>("application/json") : std::nullopt);
-            if (c.message.empty()) {
-                EXPECT_FALSE(error);
-                continue;
-            }
-            const auto* failure = As<ApiException>(error);
-            if (!failure) continue;
-            const std::string what = failure->what();
-            EXPECT_EQ(what.substr(0, what.find("\n\nStatus: ")), c.message);
-            EXPECT_EQ(failure->StatusCode(), c.reply.status);
-            const auto* typed = dynamic_cast<const ApiExceptionOf<ErrorDto>*>(failure);
-            EXPECT_EQ(typed != nullptr, c.errorBody);
-            if (typed) {
-                EXPECT_EQ(typed->Result().Message, "Bad things.");
-            }
-            if (c.text == Text::Empty) {
-                EXPECT_EQ(failure->Response(), std::string());
-            }
-            if (c.text == Text::Null) {
-                EXPECT_EQ(failure->Response(), std::nullopt);
-            }
-        }
+    void RunCases(std::initializer_list<Case> cases) {
+        Testing::RunCases(peer, client, cases, Sent{JsonType, std::nullopt, ""});
     }
 };
 
@@ -140,58 +65,45 @@ TEST_F(AppAndTeamGroupsTest, Contributors) {
                  EXPECT_EQ(r.MaxContributors, 5);
              });
          },
-         "GET", app, Status(200, Contributors), ""},
+         "GET", app, Answer(200, Contributors), ""},
         {"team list reads the invitation flag as text",
          [](auto& c) {
              return Finish(c.TeamContributors_GetContributorsAsync("t1"),
                            [](const ContributorsDto& r) { EXPECT_EQ(r._meta->IsInvited, "true"); });
          },
-         "GET", team, Status(200, R"({"_links":{},"items":[],"maxContributors":0,"_meta":{"isInvited":"true"}})"), ""},
+         "GET", team, Answer(200, R"({"_links":{},"items":[],"maxContributors":0,"_meta":{"isInvited":"true"}})"), ""},
         {"app assign 201", [](auto& c) { return Finish(c.AppContributors_PostContributorAsync("blog", Assign())); },
-         "POST", app, Status(201, Contributors), "", false, assigned},
+         "POST", app, Answer(201, Contributors), "", false, JsonBody(assigned)},
         {"app assign 200 is unexpected",
          [](auto& c) { return Finish(c.AppContributors_PostContributorAsync("blog", Assign())); }, "POST", app,
-         Status(200, Contributors), Unexpected + "200).", false, assigned},
+         Answer(200, Contributors), Unexpected + "200).", false, JsonBody(assigned)},
         {"team assign 400", [](auto& c) { return Finish(c.TeamContributors_PostContributorAsync("t1", Assign())); },
-         "POST", team, Status(400, ErrorBody), "Contributor request not valid.", true, assigned},
+         "POST", team, Answer(400, ErrorBody), "Contributor request not valid.", true, JsonBody(assigned)},
         {"team assign 404", [](auto& c) { return Finish(c.TeamContributors_PostContributorAsync("t1", Assign())); },
-         "POST", team, Status(404), "Team not found.", false, assigned, Text::Empty},
+         "POST", team, Answer(404), "Team not found.", false, JsonBody(assigned)},
         {"remove myself from app blog", [](auto& c) { return Finish(c.AppContributors_DeleteMyselfAsync("blog")); },
-         "DELETE", app + "/me", Status(200, Contributors), ""},
+         "DELETE", app + "/me", Answer(200, Contributors), ""},
         {"app remove myself 404", [](auto& c) { return Finish(c.AppContributors_DeleteMyselfAsync("blog")); }, "DELETE",
-         app + "/me", Status(404, "gone"), "Contributor or app not found."},
+         app + "/me", Answer(404, "gone"), "Contributor or app not found."},
         {"team remove myself 400", [](auto& c) { return Finish(c.TeamContributors_DeleteMyselfAsync("t1")); }, "DELETE",
-         team + "/me", Status(400, ErrorBody), "Validation error.", true},
+         team + "/me", Answer(400, ErrorBody), "Validation error.", true},
         {"an id with a slash stays one segment",
          [](auto& c) { return Finish(c.AppContributors_DeleteContributorAsync("blog", "a/b c")); }, "DELETE",
-         app + "/a%2Fb%20c", Status(200, Contributors), ""},
-        {"team remove one 404",
-         [](auto& c) { return Finish(c.TeamContributors_DeleteContributorAsync("t1", "c1")); },
-         "DELETE",
-         team + "/c1",
-         Status(404),
-         "Contributor or team not found.",
-         false,
-         {},
-         Text::Empty},
+         app + "/a%2Fb%20c", Answer(200, Contributors), ""},
+        {"team remove one 404", [](auto& c) { return Finish(c.TeamContributors_DeleteContributorAsync("t1", "c1")); },
+         "DELETE", team + "/c1", Answer(404), "Contributor or team not found.", false},
         {"team remove one 500", [](auto& c) { return Finish(c.TeamContributors_DeleteContributorAsync("t1", "c1")); },
-         "DELETE", team + "/c1", Status(500, ErrorBody), "Operation failed.", true},
+         "DELETE", team + "/c1", Answer(500, ErrorBody), "Operation failed.", true},
         {"list 400 is unexpected", [](auto& c) { return Finish(c.TeamContributors_GetContributorsAsync("t1")); }, "GET",
-         team, Status(400, ErrorBody), Unexpected + "400)."},
+         team, Answer(400, ErrorBody), Unexpected + "400)."},
         {"403 without content is unexpected with no text",
-         [](auto& c) { return Finish(c.AppContributors_DeleteContributorAsync("blog", "c1")); },
-         "DELETE",
-         app + "/c1",
-         Status(403),
-         Unexpected + "403).",
-         false,
-         {},
-         Text::Null},
+         [](auto& c) { return Finish(c.AppContributors_DeleteContributorAsync("blog", "c1")); }, "DELETE", app + "/c1",
+         Answer(403), Unexpected + "403).", false},
         {"a list without items can't be read",
          [](auto& c) { return Finish(c.AppContributors_GetContributorsAsync("blog")); }, "GET", app,
-         Status(200, R"({"_links":{},"maxContributors":1})"), CannotRead + "ContributorsDto."},
+         Answer(200, R"({"_links":{},"maxContributors":1})"), CannotRead + "ContributorsDto."},
         {"a null list", [](auto& c) { return Finish(c.TeamContributors_DeleteMyselfAsync("t1")); }, "DELETE",
-         team + "/me", Status(200, "null"), NullResponse},
+         team + "/me", Answer(200, "null"), NullResponse},
     });
 }
 
@@ -210,51 +122,44 @@ TEST_F(AppAndTeamGroupsTest, Languages) {
                  EXPECT_TRUE(r.Items[0].IsMaster);
              });
          },
-         "GET", languages, Status(200, Languages), ""},
-        {"list 404 without content",
-         [](auto& c) { return Finish(c.AppLanguages_GetLanguagesAsync("blog")); },
-         "GET",
-         languages,
-         Status(404),
-         "App not found.",
-         false,
-         {},
-         Text::Empty},
+         "GET", languages, Answer(200, Languages), ""},
+        {"list 404 without content", [](auto& c) { return Finish(c.AppLanguages_GetLanguagesAsync("blog")); }, "GET",
+         languages, Answer(404), "App not found.", false},
         {"add 201", [&](auto& c) { return Finish(c.AppLanguages_PostLanguageAsync("blog", add)); }, "POST", languages,
-         Status(201, Languages), "", false, R"({"language":"fr"})"},
+         Answer(201, Languages), "", false, JsonBody(R"({"language":"fr"})")},
         {"add 200 is unexpected", [&](auto& c) { return Finish(c.AppLanguages_PostLanguageAsync("blog", add)); },
-         "POST", languages, Status(200, Languages), Unexpected + "200).", false, R"({"language":"fr"})"},
+         "POST", languages, Answer(200, Languages), Unexpected + "200).", false, JsonBody(R"({"language":"fr"})")},
         {"add 400", [&](auto& c) { return Finish(c.AppLanguages_PostLanguageAsync("blog", add)); }, "POST", languages,
-         Status(400, ErrorBody), "Language request not valid.", true, R"({"language":"fr"})"},
+         Answer(400, ErrorBody), "Language request not valid.", true, JsonBody(R"({"language":"fr"})")},
         {"a fresh update writes only isOptional",
          [](auto& c) { return Finish(c.AppLanguages_PutLanguageAsync("blog", "de", UpdateLanguageDto{})); }, "PUT",
-         languages + "/de", Status(200, Languages), "", false, R"({"isOptional":false})"},
+         languages + "/de", Answer(200, Languages), "", false, JsonBody(R"({"isOptional":false})")},
         {"an update with isMaster false writes it",
          [&](auto& c) { return Finish(c.AppLanguages_PutLanguageAsync("blog", "de", master)); }, "PUT",
-         languages + "/de", Status(200, Languages), "", false, R"({"isMaster":false,"isOptional":false})"},
+         languages + "/de", Answer(200, Languages), "", false, JsonBody(R"({"isMaster":false,"isOptional":false})")},
         {"update 404",
          [](auto& c) { return Finish(c.AppLanguages_PutLanguageAsync("blog", "de", UpdateLanguageDto{})); }, "PUT",
-         languages + "/de", Status(404, "x"), "Language or app not found.", false, R"({"isOptional":false})"},
+         languages + "/de", Answer(404, "x"), "Language or app not found.", false, JsonBody(R"({"isOptional":false})")},
         {"update 201 is unexpected",
          [](auto& c) { return Finish(c.AppLanguages_PutLanguageAsync("blog", "de", UpdateLanguageDto{})); }, "PUT",
-         languages + "/de", Status(201, Languages), Unexpected + "201).", false, R"({"isOptional":false})"},
+         languages + "/de", Answer(201, Languages), Unexpected + "201).", false, JsonBody(R"({"isOptional":false})")},
         {"remove", [](auto& c) { return Finish(c.AppLanguages_DeleteLanguageAsync("blog", "de")); }, "DELETE",
-         languages + "/de", Status(200, Languages), ""},
+         languages + "/de", Answer(200, Languages), ""},
         {"remove 204 is unexpected", [](auto& c) { return Finish(c.AppLanguages_DeleteLanguageAsync("blog", "de")); },
-         "DELETE", languages + "/de", Status(204), Unexpected + "204)."},
+         "DELETE", languages + "/de", Answer(204), Unexpected + "204)."},
         {"remove the master language", [](auto& c) { return Finish(c.AppLanguages_DeleteLanguageAsync("blog", "en")); },
-         "DELETE", languages + "/en", Status(400, ErrorBody), "Language is master language.", true},
+         "DELETE", languages + "/en", Answer(400, ErrorBody), "Language is master language.", true},
         {"remove 400 with a null body",
          [](auto& c) { return Finish(c.AppLanguages_DeleteLanguageAsync("blog", "en")); }, "DELETE", languages + "/en",
-         Status(400, "null"), NullResponse},
+         Answer(400, "null"), NullResponse},
         {"a code with a slash stays one segment",
          [](auto& c) { return Finish(c.AppLanguages_DeleteLanguageAsync("blog", "x/y")); }, "DELETE",
-         languages + "/x%2Fy", Status(404), "Language or app not found."},
+         languages + "/x%2Fy", Answer(404), "Language or app not found."},
         {"409 is unexpected", [](auto& c) { return Finish(c.AppLanguages_DeleteLanguageAsync("blog", "de")); },
-         "DELETE", languages + "/de", Status(409, ErrorBody), Unexpected + "409)."},
+         "DELETE", languages + "/de", Answer(409, ErrorBody), Unexpected + "409)."},
         {"an entry without isOptional fails the answer",
          [](auto& c) { return Finish(c.AppLanguages_GetLanguagesAsync("blog")); }, "GET", languages,
-         Status(200, R"({"_links":{},"items":[{"_links":{},"iso2Code":"en","englishName":"","fallback":[],)"
+         Answer(200, R"({"_links":{},"items":[{"_links":{},"iso2Code":"en","englishName":"","fallback":[],)"
                      R"("isMaster":true}]})"),
          CannotRead + "AppLanguagesDto."},
     });
@@ -289,45 +194,38 @@ TEST_F(AppAndTeamGroupsTest, Workflows) {
                  EXPECT_EQ(r.Errors, std::vector<std::string>{"x"});
              });
          },
-         "GET", workflows, Status(200, Workflows()), ""},
+         "GET", workflows, Answer(200, Workflows()), ""},
         {"add succeeds on 200", [&](auto& c) { return Finish(c.AppWorkflows_PostWorkflowAsync("blog", add)); }, "POST",
-         workflows, Status(200, Workflows()), "", false, R"({"name":"Review"})"},
+         workflows, Answer(200, Workflows()), "", false, JsonBody(R"({"name":"Review"})")},
         {"add 201 is unexpected", [&](auto& c) { return Finish(c.AppWorkflows_PostWorkflowAsync("blog", add)); },
-         "POST", workflows, Status(201, Workflows()), Unexpected + "201).", false, R"({"name":"Review"})"},
+         "POST", workflows, Answer(201, Workflows()), Unexpected + "201).", false, JsonBody(R"({"name":"Review"})")},
         {"add 404 names a workflow", [&](auto& c) { return Finish(c.AppWorkflows_PostWorkflowAsync("blog", add)); },
-         "POST", workflows, Status(404), "Workflow or app not found.", false, R"({"name":"Review"})", Text::Empty},
+         "POST", workflows, Answer(404), "Workflow or app not found.", false, JsonBody(R"({"name":"Review"})")},
         {"replace with only the initial step",
          [&](auto& c) { return Finish(c.AppWorkflows_PutWorkflowAsync("blog", "w1", initialOnly)); }, "PUT",
-         workflows + "/w1", Status(200, Workflows()), "", false, R"({"steps":{},"initial":"Draft"})"},
+         workflows + "/w1", Answer(200, Workflows()), "", false, JsonBody(R"({"steps":{},"initial":"Draft"})")},
         {"replace with nested steps",
          [&](auto& c) { return Finish(c.AppWorkflows_PutWorkflowAsync("blog", "w1", full)); }, "PUT", workflows + "/w1",
-         Status(200, Workflows()), "", false, fullText},
+         Answer(200, Workflows()), "", false, JsonBody(fullText)},
         {"replace 400", [&](auto& c) { return Finish(c.AppWorkflows_PutWorkflowAsync("blog", "w1", initialOnly)); },
-         "PUT", workflows + "/w1", Status(400, ErrorBody), "Workflow request not valid.", true,
-         R"({"steps":{},"initial":"Draft"})"},
+         "PUT", workflows + "/w1", Answer(400, ErrorBody), "Workflow request not valid.", true,
+         JsonBody(R"({"steps":{},"initial":"Draft"})")},
         {"remove 400", [](auto& c) { return Finish(c.AppWorkflows_DeleteWorkflowAsync("blog", "w1")); }, "DELETE",
-         workflows + "/w1", Status(400, ErrorBody), "Validation error.", true},
+         workflows + "/w1", Answer(400, ErrorBody), "Validation error.", true},
         {"an id with a slash stays one segment",
          [](auto& c) { return Finish(c.AppWorkflows_DeleteWorkflowAsync("blog", "a/b")); }, "DELETE",
-         workflows + "/a%2Fb", Status(200, Workflows()), ""},
-        {"list 403 is unexpected",
-         [](auto& c) { return Finish(c.AppWorkflows_GetWorkflowsAsync("blog")); },
-         "GET",
-         workflows,
-         Status(403),
-         Unexpected + "403).",
-         false,
-         {},
-         Text::Null},
+         workflows + "/a%2Fb", Answer(200, Workflows()), ""},
+        {"list 403 is unexpected", [](auto& c) { return Finish(c.AppWorkflows_GetWorkflowsAsync("blog")); }, "GET",
+         workflows, Answer(403), Unexpected + "403).", false},
         {"list 404", [](auto& c) { return Finish(c.AppWorkflows_GetWorkflowsAsync("blog")); }, "GET", workflows,
-         Status(404), "App not found."},
+         Answer(404), "App not found."},
         {"a null validate fails the answer", [](auto& c) { return Finish(c.AppWorkflows_GetWorkflowsAsync("blog")); },
-         "GET", workflows, Status(200, Workflows(R"({"Draft":{"validate":null}})")), CannotRead + "WorkflowsDto."},
+         "GET", workflows, Answer(200, Workflows(R"({"Draft":{"validate":null}})")), CannotRead + "WorkflowsDto."},
         {"null transitions fail the answer", [](auto& c) { return Finish(c.AppWorkflows_GetWorkflowsAsync("blog")); },
-         "GET", workflows, Status(200, Workflows(R"({"Draft":{"transitions":null}})")), CannotRead + "WorkflowsDto."},
+         "GET", workflows, Answer(200, Workflows(R"({"Draft":{"transitions":null}})")), CannotRead + "WorkflowsDto."},
         {"a workflow without initial fails the answer",
          [](auto& c) { return Finish(c.AppWorkflows_GetWorkflowsAsync("blog")); }, "GET", workflows,
-         Status(200, Workflows(Steps, "")), CannotRead + "WorkflowsDto."},
+         Answer(200, Workflows(Steps, "")), CannotRead + "WorkflowsDto."},
     });
 }
 
@@ -347,47 +245,40 @@ TEST_F(AppAndTeamGroupsTest, Plans) {
                  EXPECT_FALSE(r.Referral);
              });
          },
-         "GET", "/api/apps/blog/plans", Status(200, Plans), ""},
+         "GET", "/api/apps/blog/plans", Answer(200, Plans), ""},
         {"team plans with referral",
          [](auto& c) {
              return Finish(c.TeamPlans_GetTeamPlansAsync("t1"),
                            [](const PlansDto& r) { EXPECT_EQ(r.Referral->Earned, "10"); });
          },
          "GET", "/api/teams/t1/plans",
-         Status(200, R"({"plans":[],"locked":"None","referral":{"code":"c","earned":"10","condition":""}})"), ""},
+         Answer(200, R"({"plans":[],"locked":"None","referral":{"code":"c","earned":"10","condition":""}})"), ""},
         {"plans without locked can't be read", [](auto& c) { return Finish(c.AppPlans_GetPlansAsync("blog")); }, "GET",
-         "/api/apps/blog/plans", Status(200, R"({"plans":[]})"), CannotRead + "PlansDto."},
+         "/api/apps/blog/plans", Answer(200, R"({"plans":[]})"), CannotRead + "PlansDto."},
         {"plans without plans can't be read", [](auto& c) { return Finish(c.TeamPlans_GetTeamPlansAsync("t1")); },
-         "GET", "/api/teams/t1/plans", Status(200, R"({"locked":"None"})"), CannotRead + "PlansDto."},
+         "GET", "/api/teams/t1/plans", Answer(200, R"({"locked":"None"})"), CannotRead + "PlansDto."},
         {"read 400 is unexpected", [](auto& c) { return Finish(c.TeamPlans_GetTeamPlansAsync("t1")); }, "GET",
-         "/api/teams/t1/plans", Status(400, ErrorBody), Unexpected + "400)."},
-        {"team plans 404",
-         [](auto& c) { return Finish(c.TeamPlans_GetTeamPlansAsync("t1")); },
-         "GET",
-         "/api/teams/t1/plans",
-         Status(404),
-         "Team not found.",
-         false,
-         {},
-         Text::Empty},
+         "/api/teams/t1/plans", Answer(400, ErrorBody), Unexpected + "400)."},
+        {"team plans 404", [](auto& c) { return Finish(c.TeamPlans_GetTeamPlansAsync("t1")); }, "GET",
+         "/api/teams/t1/plans", Answer(404), "Team not found.", false},
         {"app change answered with an empty object",
          [&](auto& c) {
              return Finish(c.AppPlans_PutPlanAsync("blog", change),
                            [](const PlanChangedDto& r) { EXPECT_FALSE(r.RedirectUri); });
          },
-         "PUT", "/api/apps/blog/plan", Status(200, "{}"), "", false, changeText},
+         "PUT", "/api/apps/blog/plan", Answer(200, "{}"), "", false, JsonBody(changeText)},
         {"app change 400", [&](auto& c) { return Finish(c.AppPlans_PutPlanAsync("blog", change)); }, "PUT",
-         "/api/apps/blog/plan", Status(400, ErrorBody), "Plan not owned by user.", true, changeText},
+         "/api/apps/blog/plan", Answer(400, ErrorBody), "Plan not owned by user.", true, JsonBody(changeText)},
         {"team change 400", [&](auto& c) { return Finish(c.TeamPlans_PutTeamPlanAsync("t1", change)); }, "PUT",
-         "/api/teams/t1/plan", Status(400, ErrorBody), "Validation error.", true, changeText},
+         "/api/teams/t1/plan", Answer(400, ErrorBody), "Validation error.", true, JsonBody(changeText)},
         {"app change 403 is unexpected", [&](auto& c) { return Finish(c.AppPlans_PutPlanAsync("blog", change)); },
-         "PUT", "/api/apps/blog/plan", Status(403), Unexpected + "403).", false, changeText, Text::Null},
+         "PUT", "/api/apps/blog/plan", Answer(403), Unexpected + "403).", false, JsonBody(changeText)},
         {"team change 403 is unexpected", [&](auto& c) { return Finish(c.TeamPlans_PutTeamPlanAsync("t1", change)); },
-         "PUT", "/api/teams/t1/plan", Status(403, ErrorBody), Unexpected + "403).", false, changeText},
+         "PUT", "/api/teams/t1/plan", Answer(403, ErrorBody), Unexpected + "403).", false, JsonBody(changeText)},
         {"team change 404", [&](auto& c) { return Finish(c.TeamPlans_PutTeamPlanAsync("t1", change)); }, "PUT",
-         "/api/teams/t1/plan", Status(404, "no"), "Team not found.", false, changeText},
+         "/api/teams/t1/plan", Answer(404, "no"), "Team not found.", false, JsonBody(changeText)},
         {"app change 500 with a null body", [&](auto& c) { return Finish(c.AppPlans_PutPlanAsync("blog", change)); },
-         "PUT", "/api/apps/blog/plan", Status(500, "null"), NullResponse, false, changeText},
+         "PUT", "/api/apps/blog/plan", Answer(500, "null"), NullResponse, false, JsonBody(changeText)},
     });
 }
 
@@ -406,42 +297,35 @@ TEST_F(AppAndTeamGroupsTest, Teams) {
                  EXPECT_EQ(r[0].LastModified.offsetMinutes, 120);
              });
          },
-         "GET", "/api/teams", Status(200, "[" + Team + "]"), ""},
+         "GET", "/api/teams", Answer(200, "[" + Team + "]"), ""},
         {"list 404 is unexpected", [](auto& c) { return Finish(c.Teams_GetTeamsAsync()); }, "GET", "/api/teams",
-         Status(404, "nope"), Unexpected + "404)."},
+         Answer(404, "nope"), Unexpected + "404)."},
         {"create 201", [&](auto& c) { return Finish(c.Teams_PostTeamAsync(create)); }, "POST", "/api/teams",
-         Status(201, Team), "", false, R"({"name":"Team"})"},
+         Answer(201, Team), "", false, JsonBody(R"({"name":"Team"})")},
         {"create 200 is unexpected", [&](auto& c) { return Finish(c.Teams_PostTeamAsync(create)); }, "POST",
-         "/api/teams", Status(200, Team), Unexpected + "200).", false, R"({"name":"Team"})"},
+         "/api/teams", Answer(200, Team), Unexpected + "200).", false, JsonBody(R"({"name":"Team"})")},
         {"create 409", [&](auto& c) { return Finish(c.Teams_PostTeamAsync(create)); }, "POST", "/api/teams",
-         Status(409, ErrorBody), "Team name is already in use.", true, R"({"name":"Team"})"},
+         Answer(409, ErrorBody), "Team name is already in use.", true, JsonBody(R"({"name":"Team"})")},
         {"create 400", [&](auto& c) { return Finish(c.Teams_PostTeamAsync(create)); }, "POST", "/api/teams",
-         Status(400, ErrorBody), "Team request not valid.", true, R"({"name":"Team"})"},
-        {"read", [](auto& c) { return Finish(c.Teams_GetTeamAsync("t1")); }, "GET", "/api/teams/t1", Status(200, Team),
+         Answer(400, ErrorBody), "Team request not valid.", true, JsonBody(R"({"name":"Team"})")},
+        {"read", [](auto& c) { return Finish(c.Teams_GetTeamAsync("t1")); }, "GET", "/api/teams/t1", Answer(200, Team),
          ""},
         {"read a team without version", [](auto& c) { return Finish(c.Teams_GetTeamAsync("t1")); }, "GET",
-         "/api/teams/t1", Status(200, "{" + TeamFields + "}"), CannotRead + "TeamDto."},
-        {"read 404 without content",
-         [](auto& c) { return Finish(c.Teams_GetTeamAsync("t1")); },
-         "GET",
-         "/api/teams/t1",
-         Status(404),
-         "Team not found.",
-         false,
-         {},
-         Text::Empty},
+         "/api/teams/t1", Answer(200, "{" + TeamFields + "}"), CannotRead + "TeamDto."},
+        {"read 404 without content", [](auto& c) { return Finish(c.Teams_GetTeamAsync("t1")); }, "GET", "/api/teams/t1",
+         Answer(404), "Team not found.", false},
         {"a reserved team name is escaped", [](auto& c) { return Finish(c.Teams_GetTeamAsync("a b/c")); }, "GET",
-         "/api/teams/a%20b%2Fc", Status(200, Team), ""},
+         "/api/teams/a%20b%2Fc", Answer(200, Team), ""},
         {"an empty team passes", [](auto& c) { return Finish(c.Teams_GetTeamAsync("")); }, "GET", "/api/teams/",
-         Status(200, Team), ""},
+         Answer(200, Team), ""},
         {"rename", [&](auto& c) { return Finish(c.Teams_PutTeamAsync("t1", rename)); }, "PUT", "/api/teams/t1",
-         Status(200, Team), "", false, R"({"name":"New"})"},
+         Answer(200, Team), "", false, JsonBody(R"({"name":"New"})")},
         {"rename 409 is unexpected", [&](auto& c) { return Finish(c.Teams_PutTeamAsync("t1", rename)); }, "PUT",
-         "/api/teams/t1", Status(409, ErrorBody), Unexpected + "409).", false, R"({"name":"New"})"},
+         "/api/teams/t1", Answer(409, ErrorBody), Unexpected + "409).", false, JsonBody(R"({"name":"New"})")},
         {"rename 403 without content", [&](auto& c) { return Finish(c.Teams_PutTeamAsync("t1", rename)); }, "PUT",
-         "/api/teams/t1", Status(403), Unexpected + "403).", false, R"({"name":"New"})", Text::Null},
+         "/api/teams/t1", Answer(403), Unexpected + "403).", false, JsonBody(R"({"name":"New"})")},
         {"rename 404", [&](auto& c) { return Finish(c.Teams_PutTeamAsync("t1", rename)); }, "PUT", "/api/teams/t1",
-         Status(404), "Team not found.", false, R"({"name":"New"})", Text::Empty},
+         Answer(404), "Team not found.", false, JsonBody(R"({"name":"New"})")},
     });
 }
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/cms/management/AppGroupCases.h"
+#include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(AppSettingsTest, TargetsStatusesAndMessages) {
     nullPatterns.Patterns.reset();
     UpdateAssetScriptsDto createOnly;
     createOnly.Create = "ctx.x = 1;";
-    RunGroupCases(
+    RunCases(
         peer, client,
         {
             {"settings read",
@@ -44,60 +45,46 @@ TEST_F(AppSettingsTest, TargetsStatusesAndMessages) {
                      EXPECT_EQ(read.Version, 4);
                  });
              },
-             "GET", settings, Answer(200, SettingsBody), Expect::Success},
+             "GET", settings, Answer(200, SettingsBody), ""},
             {"settings without hideScheduler", [](auto& c) { return Finish(c.AppSettings_GetSettingsAsync("a")); },
-             "GET", settings, Answer(200, SettingsWithoutFlag), Expect::Deserialize, "Zavuzod.Morlo.AppSettingsDto"},
+             "GET", settings, Answer(200, SettingsWithoutFlag),
+             "Could not deserialize the response body stream as Zavuzod.Morlo.AppSettingsDto."},
             {"settings get 400 is unexpected", [](auto& c) { return Finish(c.AppSettings_GetSettingsAsync("a")); },
-             "GET", settings, Answer(400, CaseErrorBody), Expect::Unexpected},
+             "GET", settings, Answer(400, ErrorBody), Unexpected},
             {"settings get 404 without content", [](auto& c) { return Finish(c.AppSettings_GetSettingsAsync("a")); },
-             "GET", settings, Answer(404), Expect::Plain, "App not found."},
-            {"settings get null app",
-             [](auto& c) { return Finish(c.AppSettings_GetSettingsAsync({})); },
-             "",
-             "",
-             {},
-             Expect::MissingArgument,
-             "app"},
+             "GET", settings, Answer(404), "App not found."},
+            RefusedCall(
+                "settings get null app", [](auto& c) { return Finish(c.AppSettings_GetSettingsAsync({})); },
+                Refused::MissingArgument, "app"),
             {"new settings write both lists and both flags",
              [](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", UpdateAppSettingsDto{})); }, "PUT",
-             settings, Answer(200, SettingsBody), Expect::Success, "",
-             R"({"patterns":[],"editors":[],"hideScheduler":false,"hideDateTimeModeButton":false})"},
+             settings, Answer(200, SettingsBody), "", false,
+             Sent{JsonType, JsonType,
+                  R"({"patterns":[],"editors":[],"hideScheduler":false,"hideDateTimeModeButton":false})"}},
             {"a pattern without message, an editor URL as text",
              [&](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", pattern)); }, "PUT", settings,
-             Answer(200, SettingsBody), Expect::Success, "",
-             R"({"patterns":[{"name":"n","regex":"^a$"}],"editors":[{"name":"e","url":"https://e.example/x?y"}],)"
-             R"("hideScheduler":false,"hideDateTimeModeButton":true})"},
+             Answer(200, SettingsBody), "", false,
+             Sent{JsonType, JsonType,
+                  R"({"patterns":[{"name":"n","regex":"^a$"}],"editors":[{"name":"e","url":"https://e.example/x?y"}],)"
+                  R"("hideScheduler":false,"hideDateTimeModeButton":true})"}},
             {"settings put 400", [&](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", pattern)); }, "PUT",
-             settings, Answer(400, CaseErrorBody), Expect::WithBody, "App request not valid."},
+             settings, Answer(400, ErrorBody), "App request not valid.", true},
             {"settings put 500 with a null body",
              [&](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", pattern)); }, "PUT", settings,
-             Answer(500, "null"), Expect::NullResponse},
-            {"a pattern without regex is unwritable",
-             [&](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", noRegex)); },
-             "",
-             "",
-             {},
-             Expect::Unwritable},
-            {"null patterns are unwritable",
-             [&](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", nullPatterns)); },
-             "",
-             "",
-             {},
-             Expect::Unwritable},
-            {"settings put null app first",
-             [](auto& c) { return Finish(c.AppSettings_PutSettingsAsync({}, {})); },
-             "",
-             "",
-             {},
-             Expect::MissingArgument,
-             "app"},
-            {"settings put null request",
-             [](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", {})); },
-             "",
-             "",
-             {},
-             Expect::MissingArgument,
-             "request"},
+             Answer(500, "null"), NullResponse},
+            RefusedCall(
+                "a pattern without regex is unwritable",
+                [&](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", noRegex)); }, Refused::Unwritable),
+            RefusedCall(
+                "null patterns are unwritable",
+                [&](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", nullPatterns)); },
+                Refused::Unwritable),
+            RefusedCall(
+                "settings put null app first", [](auto& c) { return Finish(c.AppSettings_PutSettingsAsync({}, {})); },
+                Refused::MissingArgument, "app"),
+            RefusedCall(
+                "settings put null request", [](auto& c) { return Finish(c.AppSettings_PutSettingsAsync("a", {})); },
+                Refused::MissingArgument, "request"),
             {"scripts with only a version read as null",
              [](auto& c) {
                  return Finish(c.AppAssets_GetAssetScriptsAsync("a"), [](const AssetScriptsDto& read) {
@@ -107,31 +94,28 @@ TEST_F(AppSettingsTest, TargetsStatusesAndMessages) {
                      EXPECT_EQ(read.Version, 7);
                  });
              },
-             "GET", scripts, Answer(200, ScriptsBody), Expect::Success},
+             "GET", scripts, Answer(200, ScriptsBody), ""},
             {"scripts without a version", [](auto& c) { return Finish(c.AppAssets_GetAssetScriptsAsync("a")); }, "GET",
-             scripts, Answer(200, R"({"_links":{},"query":"q"})"), Expect::Deserialize,
-             "Zavuzod.Morlo.AssetScriptsDto"},
+             scripts, Answer(200, R"({"_links":{},"query":"q"})"),
+             "Could not deserialize the response body stream as Zavuzod.Morlo.AssetScriptsDto."},
             {"scripts get 400 is unexpected", [](auto& c) { return Finish(c.AppAssets_GetAssetScriptsAsync("a")); },
-             "GET", scripts, Answer(400, CaseErrorBody), Expect::Unexpected},
+             "GET", scripts, Answer(400, ErrorBody), Unexpected},
             {"scripts get 404", [](auto& c) { return Finish(c.AppAssets_GetAssetScriptsAsync("a")); }, "GET", scripts,
-             Answer(404, "no app"), Expect::Plain, "App not found."},
+             Answer(404, "no app"), "App not found."},
             {"new scripts are {}",
              [](auto& c) { return Finish(c.AppAssets_PutAssetScriptsAsync("a", UpdateAssetScriptsDto{})); }, "PUT",
-             scripts, Answer(200, ScriptsBody), Expect::Success, "", "{}"},
+             scripts, Answer(200, ScriptsBody), "", false, Sent{JsonType, JsonType, "{}"}},
             {"only create", [&](auto& c) { return Finish(c.AppAssets_PutAssetScriptsAsync("a", createOnly)); }, "PUT",
-             scripts, Answer(200, ScriptsBody), Expect::Success, "", R"({"create":"ctx.x = 1;"})"},
+             scripts, Answer(200, ScriptsBody), "", false, Sent{JsonType, JsonType, R"({"create":"ctx.x = 1;"})"}},
             {"scripts put 400", [&](auto& c) { return Finish(c.AppAssets_PutAssetScriptsAsync("a", createOnly)); },
-             "PUT", scripts, Answer(400, CaseErrorBody), Expect::WithBody, "Asset request not valid."},
+             "PUT", scripts, Answer(400, ErrorBody), "Asset request not valid.", true},
             {"scripts put 404", [&](auto& c) { return Finish(c.AppAssets_PutAssetScriptsAsync("a", createOnly)); },
-             "PUT", scripts, Answer(404), Expect::Plain, "App not found."},
-            {"scripts put null request",
-             [](auto& c) { return Finish(c.AppAssets_PutAssetScriptsAsync("a", {})); },
-             "",
-             "",
-             {},
-             Expect::MissingArgument,
-             "request"},
-        });
+             "PUT", scripts, Answer(404), "App not found."},
+            RefusedCall(
+                "scripts put null request", [](auto& c) { return Finish(c.AppAssets_PutAssetScriptsAsync("a", {})); },
+                Refused::MissingArgument, "request"),
+        },
+        AcceptsJson);
 }
 
 }  // namespace

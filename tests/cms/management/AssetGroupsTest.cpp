@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -27,122 +28,18 @@ const std::string Assets = R"({"_links":{},"total":1,"items":[)" + Asset + "]}";
 const std::string Folder = R"({"_links":{},"id":"f1","parentId":"","folderName":"n","version":0})";
 const std::string Folders = R"({"_links":{},"total":1,"items":[)" + Folder + R"(],"path":[]})";
 
-enum class Kind { Ok, ArgumentNull, Invalid, Json, Plain, WithBody, Unexpected, NullResponse };
-
-struct Expect {
-    Kind kind = Kind::Ok;
-    std::string text{};  // the parameter of an argument-null error, or the error's message
-};
-const Expect Ok{};
-Expect Missing(std::string parameter) { return {Kind::ArgumentNull, std::move(parameter)}; }
-Expect Plain(std::string message) { return {Kind::Plain, std::move(message)}; }
-Expect WithBody(std::string message) { return {Kind::WithBody, std::move(message)}; }
-Expect Unexpected(int status) {
-    return {Kind::Unexpected,
-            "The HTTP status code of the response was not expected (" + std::to_string(status) + ")."};
-}
-const Expect NullResponse{Kind::NullResponse, "Response was null which was not expected."};
-
-using Call = std::function<Task<>(ProbeClient&)>;
-
 // Wraps an operation call whose result the table does not look at.
 template <class F>
-Call Op(F f) {
-    return [f](ProbeClient& c) -> Task<> {
-        auto task = f(c);
-        (void)co_await task;
-    };
+std::function<std::exception_ptr(GeneralAPIClient&)> Op(F f) {
+    return [f](GeneralAPIClient& c) { return Finish(f(static_cast<ProbeClient&>(c))); };
 }
 
-struct Case {
-    const char* name;
-    Call call;
-    std::string method;  // the scripted request; empty when nothing may be sent
-    std::string path;    // as sent, still percent-encoded
-    Reply reply{};
-    std::string target{};  // the expected target: path and query
-    Expect expect = Ok;
-    std::vector<std::pair<std::string, std::optional<std::string>>> headers{};  // null: absent
-    std::optional<std::string> body{};                                          // the request body when given
-};
+// A request body checked as sent, whatever its headers.
+Sent BodyOnly(std::string body) { return Sent{std::nullopt, std::nullopt, std::move(body), true, true}; }
 
 class AssetGroupsTest : public ManagementTest {
 protected:
-    static std::string MessageOf(const std::exception& error) {
-        const std::string text = error.what();
-        return text.substr(0, text.find("\n\nStatus: "));
-    }
-
-    void Check(const Case& c, const std::exception_ptr& error) {
-        switch (c.expect.kind) {
-            case Kind::Ok:
-                if (error) {
-                    try {
-                        std::rethrow_exception(error);
-                    } catch (const std::exception& e) {
-                        ADD_FAILURE() << "failed: " << e.what();
-                    }
-                }
-                break;
-            case Kind::ArgumentNull:
-                if (const auto* missing = As<Platform::ArgumentNullException>(error)) {
-                    EXPECT_EQ(missing->ParamName, c.expect.text);
-                }
-                break;
-            case Kind::Invalid:
-                (void)As<std::invalid_argument>(error);
-                break;
-            case Kind::Json:
-                (void)As<Platform::Contracts::JsonError>(error);
-                break;
-            case Kind::WithBody:
-                if (const auto* api = As<ApiExceptionOf<ErrorDto>>(error)) {
-                    EXPECT_EQ(MessageOf(*api), c.expect.text);
-                    EXPECT_EQ(api->StatusCode(), c.reply.status);
-                    EXPECT_EQ(api->Result().Message, "Bad things.");
-                }
-                break;
-            case Kind::Plain:
-            case Kind::Unexpected:
-            case Kind::NullResponse:
-                if (const auto* api = As<ApiException>(error)) {
-                    EXPECT_EQ(MessageOf(*api), c.expect.text);
-                    EXPECT_EQ(api->StatusCode(), c.reply.status);
-                    EXPECT_EQ(dynamic_cast<const ApiExceptionOf<ErrorDto>*>(api), nullptr);
-                    if (c.expect.kind == Kind::Plain) {
-                        EXPECT_EQ(api->Response(), c.reply.body);
-                    }
-                    if (c.expect.kind == Kind::Unexpected && c.reply.body.empty()) {
-                        EXPECT_FALSE(api->Response());
-                    }
-                }
-                break;
-        }
-    }
-
-    void Run(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            if (!c.method.empty()) peer.Script(c.method, c.path, c.reply);
-            const std::size_t before = peer.Requests().size();
-            Check(c, Outcome(c.call(client)));
-            const auto requests = peer.Requests();
-            if (c.method.empty()) {
-                EXPECT_EQ(requests.size(), before) << "a refused call sent a request";
-                continue;
-            }
-            ASSERT_EQ(requests.size(), before + 1);
-            const auto& request = requests.back();
-            EXPECT_EQ(request.method, c.method);
-            EXPECT_EQ(request.target, c.target);
-            for (const auto& [name, value] : c.headers) {
-                EXPECT_EQ(request.Header(name), value) << name;
-            }
-            if (c.body) {
-                EXPECT_EQ(request.body, *c.body);
-            }
-        }
-    }
+    void Run(std::initializer_list<Case> cases) { RunCases(peer, client, cases); }
 };
 
 const std::optional<std::string> Absent;
@@ -183,35 +80,36 @@ TEST_F(AssetGroupsTest, AssetContent) {
          "GET",
          "/api/assets/blog/cover/thumbs%2Fcover.png",
          Reply{.body = "png"},
-         "/api/assets/blog/cover/thumbs%2Fcover.png",
-         Ok,
+         "",
+         false,
+         {},
          {{"Accept", "application/octet-stream"}, {"Range", Absent}}},
-        {"the table's order, not the caller's", sized, "GET", slug, Reply{}, slug + "?width=100&height=50"},
-        {"all fifteen values", everything, "GET", slug, Reply{},
+        {"the table's order, not the caller's", sized, "GET", slug + "?width=100&height=50", Reply{}, ""},
+        {"all fifteen values", everything, "GET",
          slug + "?version=3&cache=10&download=1&width=100&height=50&quality=80&mode=CropUpsize&bg=%23ff0000"
-                "&focusX=0.5&focusY=-0.25&nofocus=true&auto=false&force=false&deleted=true&format=WEBP"},
-        {"an empty bg is sent empty", emptyBg, "GET", slug, Reply{}, slug + "?mode=Crop&bg=&format=PNG"},
-        {"by id", byId("a/b", 7), "GET", "/api/assets/a%2Fb", Reply{}, "/api/assets/a%2Fb?width=7"},
-        {"404", bySlug("blog", "cover", "x"), "GET", slug, Reply{.status = 404, .body = "gone"}, slug,
-         Plain("Asset or app not found.")},
-        {"404 without content", byId("i", {}), "GET", "/api/assets/i", Reply{.status = 404}, "/api/assets/i",
-         Plain("Asset or app not found.")},
-        {"500", bySlug("blog", "cover", "x"), "GET", slug, Reply{.status = 500, .body = ErrorBody}, slug,
-         WithBody("Operation failed.")},
-        {"500 with a null body", bySlug("blog", "cover", "x"), "GET", slug, Reply{.status = 500, .body = "null"}, slug,
+                "&focusX=0.5&focusY=-0.25&nofocus=true&auto=false&force=false&deleted=true&format=WEBP",
+         Reply{}, ""},
+        {"an empty bg is sent empty", emptyBg, "GET", slug + "?mode=Crop&bg=&format=PNG", Reply{}, ""},
+        {"by id", byId("a/b", 7), "GET", "/api/assets/a%2Fb?width=7", Reply{}, ""},
+        {"404", bySlug("blog", "cover", "x"), "GET", slug, Reply{.status = 404, .body = "gone"},
+         "Asset or app not found."},
+        {"404 without content", byId("i", {}), "GET", "/api/assets/i", Reply{.status = 404}, "Asset or app not found."},
+        {"500", bySlug("blog", "cover", "x"), "GET", slug, Reply{.status = 500, .body = ErrorBody}, "Operation failed.",
+         true},
+        {"500 with a null body", bySlug("blog", "cover", "x"), "GET", slug, Reply{.status = 500, .body = "null"},
          NullResponse},
         {"400 is not declared", bySlug("blog", "cover", "x"), "GET", slug, Reply{.status = 400, .body = ErrorBody},
-         slug, Unexpected(400)},
+         Unexpected},
         {"304 is not declared", byId("i", {}), "GET", "/api/assets/i", Reply{.status = 304, .noBody = true},
-         "/api/assets/i", Unexpected(304)},
-        {"id null", byId({}, 1), "", "", Reply{}, "", Missing("id")},
-        {"app null first", bySlug({}, {}, {}), "", "", Reply{}, "", Missing("app")},
-        {"more null even with every query value", Op([](ProbeClient& c) {
-             return c.AssetContent_GetAssetContentBySlugAsync("blog", "cover", 3, 10, 1, 100, 50, 80, ResizeMode::Max,
-                                                              "", 0.5f, 0.5f, true, true, true, true, ImageFormat::AVIF,
-                                                              {});
-         }),
-         "", "", Reply{}, "", Missing("more")},
+         Unexpected},
+        RefusedCall("id null", byId({}, 1), Refused::MissingArgument, "id"),
+        RefusedCall("app null first", bySlug({}, {}, {}), Refused::MissingArgument, "app"),
+        RefusedCall("more null even with every query value", Op([](ProbeClient& c) {
+                        return c.AssetContent_GetAssetContentBySlugAsync("blog", "cover", 3, 10, 1, 100, 50, 80,
+                                                                         ResizeMode::Max, "", 0.5f, 0.5f, true, true,
+                                                                         true, true, ImageFormat::AVIF, {});
+                    }),
+                    Refused::MissingArgument, "more"),
     });
 }
 
@@ -275,79 +173,62 @@ TEST_F(AssetGroupsTest, AssetFolders) {
          "GET",
          folders,
          Reply{.body = Folders},
-         folders,
-         Ok,
+         "",
+         false,
+         {},
          {{"Accept", "application/json"}}},
-        {"scope alone", list({}, AssetFolderScope::Items), "GET", folders, Reply{.body = Folders},
-         folders + "?scope=Items"},
-        {"both", list("p1", AssetFolderScope::PathAndItems), "GET", folders, Reply{.body = Folders},
-         folders + "?parentId=p1&scope=PathAndItems"},
-        {"an empty parent id is sent empty", list("", {}), "GET", folders, Reply{.body = Folders},
-         folders + "?parentId="},
-        {"listing declares no 400", list({}, {}), "GET", folders, Reply{.status = 400, .body = ErrorBody}, folders,
-         Unexpected(400)},
-        {"listing 404", list({}, {}), "GET", folders, Reply{.status = 404, .body = "x"}, folders,
-         Plain("App not found.")},
+        {"scope alone", list({}, AssetFolderScope::Items), "GET", folders + "?scope=Items", Reply{.body = Folders}, ""},
+        {"both", list("p1", AssetFolderScope::PathAndItems), "GET", folders + "?parentId=p1&scope=PathAndItems",
+         Reply{.body = Folders}, ""},
+        {"an empty parent id is sent empty", list("", {}), "GET", folders + "?parentId=", Reply{.body = Folders}, ""},
+        {"listing declares no 400", list({}, {}), "GET", folders, Reply{.status = 400, .body = ErrorBody}, Unexpected},
+        {"listing 404", list({}, {}), "GET", folders, Reply{.status = 404, .body = "x"}, "App not found."},
         {"create: the body, 201",
          post("blog"),
          "POST",
          folders,
          Reply{.status = 201, .body = Folder},
-         folders,
-         Ok,
-         {{"Content-Type", "application/json"}},
-         R"({"folderName":"New"})"},
-        {"create answered 200", post("blog"), "POST", folders, Reply{.body = Folder}, folders, Unexpected(200)},
-        {"create 400", post("blog"), "POST", folders, Reply{.status = 400, .body = ErrorBody}, folders,
-         WithBody("Asset folder request not valid.")},
-        {"create 404", post("blog"), "POST", folders, Reply{.status = 404}, folders, Plain("App not found.")},
-        {"create without app", post({}), "", "", Reply{}, "", Missing("app")},
-        {"rename: a slash stays in its segment",
-         put("a/b", rename),
-         "PUT",
-         folders + "/a%2Fb",
-         Reply{.body = Folder},
-         folders + "/a%2Fb",
-         Ok,
-         {},
-         R"({"folderName":"Renamed"})"},
+         "",
+         false,
+         BodyOnly(R"({"folderName":"New"})"),
+         {{"Content-Type", "application/json"}}},
+        {"create answered 200", post("blog"), "POST", folders, Reply{.body = Folder}, Unexpected},
+        {"create 400", post("blog"), "POST", folders, Reply{.status = 400, .body = ErrorBody},
+         "Asset folder request not valid.", true},
+        {"create 404", post("blog"), "POST", folders, Reply{.status = 404}, "App not found."},
+        RefusedCall("create without app", post({}), Refused::MissingArgument, "app"),
+        {"rename: a slash stays in its segment", put("a/b", rename), "PUT", folders + "/a%2Fb", Reply{.body = Folder},
+         "", false, BodyOnly(R"({"folderName":"Renamed"})")},
         {"rename answered 201", put("f1", rename), "PUT", folders + "/f1", Reply{.status = 201, .body = Folder},
-         folders + "/f1", Unexpected(201)},
-        {"rename 404", put("f1", rename), "PUT", folders + "/f1", Reply{.status = 404, .body = "x"}, folders + "/f1",
-         Plain("Asset folder or app not found.")},
+         Unexpected},
+        {"rename 404", put("f1", rename), "PUT", folders + "/f1", Reply{.status = 404, .body = "x"},
+         "Asset folder or app not found."},
         {"rename 500", put("f1", rename), "PUT", folders + "/f1", Reply{.status = 500, .body = ErrorBody},
-         folders + "/f1", WithBody("Operation failed.")},
-        {"rename without request", put("f1", {}), "", "", Reply{}, "", Missing("request")},
-        {"rename without id and request", put({}, {}), "", "", Reply{}, "", Missing("id")},
-        {"rename with a null folder name", put("f1", RenameAssetFolderDto{}), "", "", Reply{}, "", {Kind::Json}},
+         "Operation failed.", true},
+        RefusedCall("rename without request", put("f1", {}), Refused::MissingArgument, "request"),
+        RefusedCall("rename without id and request", put({}, {}), Refused::MissingArgument, "id"),
+        RefusedCall("rename with a null folder name", put("f1", RenameAssetFolderDto{}), Refused::Unwritable),
         // Bytes after a 204 are not framed, so that connection must carry no further exchange.
         {"delete: 204 with a body, no accept",
          remove("f1"),
          "DELETE",
          folders + "/f1",
          Reply{.status = 204, .headers = {{"Connection", "close"}}, .body = "ignored"},
-         folders + "/f1",
-         Ok,
-         {{"Accept", Absent}, {"Content-Type", Absent}}},
-        {"delete answered 200", remove("f1"), "DELETE", folders + "/f1", Reply{}, folders + "/f1", Unexpected(200)},
-        {"delete 400", remove("f1"), "DELETE", folders + "/f1", Reply{.status = 400, .body = ErrorBody},
-         folders + "/f1", WithBody("Validation error.")},
-        {"delete 404", remove("f1"), "DELETE", folders + "/f1", Reply{.status = 404}, folders + "/f1",
-         Plain("Asset folder or app not found.")},
-        {"move",
-         moveTo("f1"),
-         "PUT",
-         folders + "/f1/parent",
-         Reply{.body = Folder},
-         folders + "/f1/parent",
-         Ok,
+         "",
+         false,
          {},
-         R"({"parentId":"p2"})"},
+         {{"Accept", Absent}, {"Content-Type", Absent}}},
+        {"delete answered 200", remove("f1"), "DELETE", folders + "/f1", Reply{}, Unexpected},
+        {"delete 400", remove("f1"), "DELETE", folders + "/f1", Reply{.status = 400, .body = ErrorBody},
+         "Validation error.", true},
+        {"delete 404", remove("f1"), "DELETE", folders + "/f1", Reply{.status = 404}, "Asset folder or app not found."},
+        {"move", moveTo("f1"), "PUT", folders + "/f1/parent", Reply{.body = Folder}, "", false,
+         BodyOnly(R"({"parentId":"p2"})")},
         {"move 400", moveTo("f1"), "PUT", folders + "/f1/parent", Reply{.status = 400, .body = ErrorBody},
-         folders + "/f1/parent", WithBody("Asset folder request not valid.")},
+         "Asset folder request not valid.", true},
         {"move 404", moveTo("f1"), "PUT", folders + "/f1/parent", Reply{.status = 404, .body = "x"},
-         folders + "/f1/parent", Plain("Asset folder or app not found.")},
-        {"move without id", moveTo({}), "", "", Reply{}, "", Missing("id")},
+         "Asset folder or app not found."},
+        RefusedCall("move without id", moveTo({}), Refused::MissingArgument, "id"),
     });
 }
 
@@ -392,122 +273,102 @@ TEST_F(AssetGroupsTest, AssetQueriesAndMetadata) {
          "GET",
          assets,
          Reply{.body = Assets},
-         assets,
-         Ok,
+         "",
+         false,
+         {},
          {{"X-NoTotal", Absent}, {"X-NoSlowTotal", Absent}, {"Accept", "application/json"}}},
         {"escaped names, whole numbers, a true header",
          list({}, 20, 40, true),
          "GET",
-         assets,
-         Reply{.body = Assets},
          assets + "?%24top=20&%24skip=40",
-         Ok,
+         Reply{.body = Assets},
+         "",
+         false,
+         {},
          {{"X-NoTotal", "true"}}},
         {"a false header is sent",
          list({}, {}, {}, false),
          "GET",
          assets,
          Reply{.body = Assets},
-         assets,
-         Ok,
+         "",
+         false,
+         {},
          {{"X-NoTotal", "false"}}},
-        {"an empty q is sent empty", list("", {}, {}, {}), "GET", assets, Reply{.body = Assets}, assets + "?q="},
+        {"an empty q is sent empty", list("", {}, {}, {}), "GET", assets + "?q=", Reply{.body = Assets}, ""},
         {"every query value in the table's order",
          listAll,
          "GET",
-         assets,
-         Reply{.body = Assets},
          assets + "?parentId=f1&ids=a%2Cb&q=cat&%24top=1.5&%24skip=0&%24orderby=fileName%20desc"
                   "&%24filter=fileSize%20gt%202",
-         Ok,
+         Reply{.body = Assets},
+         "",
+         false,
+         {},
          {{"X-NoSlowTotal", "true"}}},
-        {"listing 404", list({}, {}, {}, {}), "GET", assets, Reply{.status = 404}, assets, Plain("App not found.")},
+        {"listing 404", list({}, {}, {}, {}), "GET", assets, Reply{.status = 404}, "App not found."},
         {"posted query",
          queryPost(query),
          "POST",
          assets + "/query",
          Reply{.body = Assets},
-         assets + "/query",
-         Ok,
-         {{"X-NoTotal", "true"}, {"X-NoSlowTotal", "false"}, {"Content-Type", "application/json"}},
-         R"({"q":"{}"})"},
+         "",
+         false,
+         BodyOnly(R"({"q":"{}"})"),
+         {{"X-NoTotal", "true"}, {"X-NoSlowTotal", "false"}, {"Content-Type", "application/json"}}},
         {"posted query 400", queryPost(query), "POST", assets + "/query", Reply{.status = 400, .body = ErrorBody},
-         assets + "/query", WithBody("Validation error.")},
-        {"posted query without query", queryPost({}), "", "", Reply{}, "", Missing("query")},
-        {"one asset: a slash stays in its segment", one("a/b"), "GET", assets + "/a%2Fb", Reply{.body = Asset},
-         assets + "/a%2Fb"},
-        {"one asset with an empty id", one(""), "GET", assets + "/", Reply{.body = Asset}, assets + "/"},
+         "Validation error.", true},
+        RefusedCall("posted query without query", queryPost({}), Refused::MissingArgument, "query"),
+        {"one asset: a slash stays in its segment", one("a/b"), "GET", assets + "/a%2Fb", Reply{.body = Asset}, ""},
+        {"one asset with an empty id", one(""), "GET", assets + "/", Reply{.body = Asset}, ""},
         {"one asset declares no 400", one("a1"), "GET", assets + "/a1", Reply{.status = 400, .body = ErrorBody},
-         assets + "/a1", Unexpected(400)},
-        {"one asset 404", one("a1"), "GET", assets + "/a1", Reply{.status = 404, .body = "x"}, assets + "/a1",
-         Plain("Asset or app not found.")},
-        {"annotate",
-         annotateOp,
-         "PUT",
-         assets + "/a1",
-         Reply{.body = Asset},
-         assets + "/a1",
-         Ok,
-         {},
-         R"({"slug":"s"})"},
+         Unexpected},
+        {"one asset 404", one("a1"), "GET", assets + "/a1", Reply{.status = 404, .body = "x"},
+         "Asset or app not found."},
+        {"annotate", annotateOp, "PUT", assets + "/a1", Reply{.body = Asset}, "", false, BodyOnly(R"({"slug":"s"})")},
         {"annotate 409 is not declared", annotateOp, "PUT", assets + "/a1", Reply{.status = 409, .body = ErrorBody},
-         assets + "/a1", Unexpected(409)},
+         Unexpected},
         {"annotate 413 is not declared", annotateOp, "PUT", assets + "/a1", Reply{.status = 413, .body = ErrorBody},
-         assets + "/a1", Unexpected(413)},
-        {"annotate 400", annotateOp, "PUT", assets + "/a1", Reply{.status = 400, .body = ErrorBody}, assets + "/a1",
-         WithBody("Asset request not valid.")},
+         Unexpected},
+        {"annotate 400", annotateOp, "PUT", assets + "/a1", Reply{.status = 400, .body = ErrorBody},
+         "Asset request not valid.", true},
         {"delete: flags, no accept, no body",
          remove(true, false),
          "DELETE",
-         assets + "/a1",
-         Reply{.status = 204, .noBody = true},
          assets + "/a1?checkReferrers=true&permanent=false",
-         Ok,
-         {{"Accept", Absent}, {"Content-Type", Absent}},
-         ""},
-        {"delete answered 200", remove({}, {}), "DELETE", assets + "/a1", Reply{}, assets + "/a1", Unexpected(200)},
+         Reply{.status = 204, .noBody = true},
+         "",
+         false,
+         BodyOnly(""),
+         {{"Accept", Absent}, {"Content-Type", Absent}}},
+        {"delete answered 200", remove({}, {}), "DELETE", assets + "/a1", Reply{}, Unexpected},
         {"delete 400", remove({}, {}), "DELETE", assets + "/a1", Reply{.status = 400, .body = ErrorBody},
-         assets + "/a1", WithBody("Validation error.")},
+         "Validation error.", true},
         {"bulk: an empty array is a result",
          bulkOp,
          "POST",
          assets + "/bulk",
          Reply{.body = "[]"},
-         assets + "/bulk",
-         Ok,
+         "",
+         false,
+         {},
          {{"Content-Type", "application/json"}}},
-        {"bulk 400", bulkOp, "POST", assets + "/bulk", Reply{.status = 400, .body = ErrorBody}, assets + "/bulk",
-         WithBody("Assets request not valid.")},
-        {"bulk 404", bulkOp, "POST", assets + "/bulk", Reply{.status = 404, .body = "x"}, assets + "/bulk",
-         Plain("App not found.")},
-        {"tags: an empty object is a result", tags, "GET", assets + "/tags", Reply{.body = "{}"}, assets + "/tags"},
-        {"tags: a null body", tags, "GET", assets + "/tags", Reply{.body = "null"}, assets + "/tags", NullResponse},
-        {"rename a tag",
-         putTag("old tag", renameTag),
-         "PUT",
-         assets + "/tags/old%20tag",
-         Reply{.body = R"({"new":2})"},
-         assets + "/tags/old%20tag",
-         Ok,
-         {},
-         R"({"tagName":"new"})"},
+        {"bulk 400", bulkOp, "POST", assets + "/bulk", Reply{.status = 400, .body = ErrorBody},
+         "Assets request not valid.", true},
+        {"bulk 404", bulkOp, "POST", assets + "/bulk", Reply{.status = 404, .body = "x"}, "App not found."},
+        {"tags: an empty object is a result", tags, "GET", assets + "/tags", Reply{.body = "{}"}, ""},
+        {"tags: a null body", tags, "GET", assets + "/tags", Reply{.body = "null"}, NullResponse},
+        {"rename a tag", putTag("old tag", renameTag), "PUT", assets + "/tags/old%20tag", Reply{.body = R"({"new":2})"},
+         "", false, BodyOnly(R"({"tagName":"new"})")},
         {"rename a tag 400", putTag("t", renameTag), "PUT", assets + "/tags/t", Reply{.status = 400, .body = ErrorBody},
-         assets + "/tags/t", WithBody("Validation error.")},
-        {"rename a tag: name before request", putTag({}, {}), "", "", Reply{}, "", Missing("name")},
-        {"rename a tag with a null new name", putTag("t", RenameTagDto{}), "", "", Reply{}, "", {Kind::Json}},
-        {"move",
-         moveOp,
-         "PUT",
-         assets + "/a1/parent",
-         Reply{.body = Asset},
-         assets + "/a1/parent",
-         Ok,
-         {},
-         R"({"parentId":"f2"})"},
+         "Validation error.", true},
+        RefusedCall("rename a tag: name before request", putTag({}, {}), Refused::MissingArgument, "name"),
+        RefusedCall("rename a tag with a null new name", putTag("t", RenameTagDto{}), Refused::Unwritable),
+        {"move", moveOp, "PUT", assets + "/a1/parent", Reply{.body = Asset}, "", false,
+         BodyOnly(R"({"parentId":"f2"})")},
         {"move 400 with a null body", moveOp, "PUT", assets + "/a1/parent", Reply{.status = 400, .body = "null"},
-         assets + "/a1/parent", NullResponse},
-        {"move 404", moveOp, "PUT", assets + "/a1/parent", Reply{.status = 404}, assets + "/a1/parent",
-         Plain("Asset or app not found.")},
+         NullResponse},
+        {"move 404", moveOp, "PUT", assets + "/a1/parent", Reply{.status = 404}, "Asset or app not found."},
     });
 }
 
@@ -552,45 +413,39 @@ TEST_F(AssetGroupsTest, AssetUploads) {
          "POST",
          assets,
          Reply{.status = 201, .body = Asset},
-         assets,
-         Ok,
+         "",
+         false,
+         {},
          {{"Accept", "application/json"}}},
-        {"every query value", post("f1", "a1", true), "POST", assets, Reply{.status = 201, .body = Asset},
-         assets + "?parentId=f1&id=a1&duplicate=true"},
-        {"duplicate false", post({}, {}, false), "POST", assets, Reply{.status = 201, .body = Asset},
-         assets + "?duplicate=false"},
-        {"create answered 200", post({}, {}, {}), "POST", assets, Reply{.body = Asset}, assets, Unexpected(200)},
-        {"create 404", post({}, {}, {}), "POST", assets, Reply{.status = 404}, assets, Plain("App not found.")},
-        {"create 413", post({}, {}, {}), "POST", assets, Reply{.status = 413, .body = ErrorBody}, assets,
-         WithBody("Asset exceeds the maximum upload size.")},
-        {"create 413 with a null body", post({}, {}, {}), "POST", assets, Reply{.status = 413, .body = "null"}, assets,
+        {"every query value", post("f1", "a1", true), "POST", assets + "?parentId=f1&id=a1&duplicate=true",
+         Reply{.status = 201, .body = Asset}, ""},
+        {"duplicate false", post({}, {}, false), "POST", assets + "?duplicate=false",
+         Reply{.status = 201, .body = Asset}, ""},
+        {"create answered 200", post({}, {}, {}), "POST", assets, Reply{.body = Asset}, Unexpected},
+        {"create 404", post({}, {}, {}), "POST", assets, Reply{.status = 404}, "App not found."},
+        {"create 413", post({}, {}, {}), "POST", assets, Reply{.status = 413, .body = ErrorBody},
+         "Asset exceeds the maximum upload size.", true},
+        {"create 413 with a null body", post({}, {}, {}), "POST", assets, Reply{.status = 413, .body = "null"},
          NullResponse},
-        {"create without a file", post({}, {}, {}, false), "", "", Reply{}, "", Missing("file")},
-        {"upsert", upsert("a1", true), "POST", assets + "/a1", Reply{.body = Asset},
-         assets + "/a1?parentId=f1&duplicate=false"},
-        {"upsert answered 201", upsert("a1", true), "POST", assets + "/a1", Reply{.status = 201, .body = Asset},
-         assets + "/a1?parentId=f1&duplicate=false", Unexpected(201)},
-        {"upsert 400", upsert("a1", true), "POST", assets + "/a1", Reply{.status = 400, .body = ErrorBody},
-         assets + "/a1?parentId=f1&duplicate=false", WithBody("Asset request not valid.")},
-        {"upsert: id before file", upsert({}, false), "", "", Reply{}, "", Missing("id")},
-        {"upsert: then the file", upsert("a1", false), "", "", Reply{}, "", Missing("file")},
-        {"upsert: an empty file name is not replaced", upsert("a1", true, ""), "", "", Reply{}, "", {Kind::Invalid}},
-        {"upsert: a media type that does not parse",
-         upsert("a1", true, "c.png", "png"),
-         "",
-         "",
-         Reply{},
-         "",
-         {Kind::Invalid}},
-        {"replace content", content, "PUT", assets + "/a1/content", Reply{.body = Asset}, assets + "/a1/content"},
+        RefusedCall("create without a file", post({}, {}, {}, false), Refused::MissingArgument, "file"),
+        {"upsert", upsert("a1", true), "POST", assets + "/a1?parentId=f1&duplicate=false", Reply{.body = Asset}, ""},
+        {"upsert answered 201", upsert("a1", true), "POST", assets + "/a1?parentId=f1&duplicate=false",
+         Reply{.status = 201, .body = Asset}, Unexpected},
+        {"upsert 400", upsert("a1", true), "POST", assets + "/a1?parentId=f1&duplicate=false",
+         Reply{.status = 400, .body = ErrorBody}, "Asset request not valid.", true},
+        RefusedCall("upsert: id before file", upsert({}, false), Refused::MissingArgument, "id"),
+        RefusedCall("upsert: then the file", upsert("a1", false), Refused::MissingArgument, "file"),
+        RefusedCall("upsert: an empty file name is not replaced", upsert("a1", true, ""), Refused::Invalid),
+        RefusedCall("upsert: a media type that does not parse", upsert("a1", true, "c.png", "png"), Refused::Invalid),
+        {"replace content", content, "PUT", assets + "/a1/content", Reply{.body = Asset}, ""},
         {"replace content answered 201", content, "PUT", assets + "/a1/content", Reply{.status = 201, .body = Asset},
-         assets + "/a1/content", Unexpected(201)},
+         Unexpected},
         {"replace content 404", content, "PUT", assets + "/a1/content", Reply{.status = 404, .body = "x"},
-         assets + "/a1/content", Plain("Asset or app not found.")},
+         "Asset or app not found."},
         {"replace content 413", content, "PUT", assets + "/a1/content", Reply{.status = 413, .body = ErrorBody},
-         assets + "/a1/content", WithBody("Asset exceeds the maximum upload size.")},
+         "Asset exceeds the maximum upload size.", true},
         {"replace content 500", content, "PUT", assets + "/a1/content", Reply{.status = 500, .body = ErrorBody},
-         assets + "/a1/content", WithBody("Operation failed.")},
+         "Operation failed.", true},
     });
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -18,19 +19,6 @@ using CommentsTest = ManagementTest;
 const std::string CommentBody = R"({"id":"k1","time":"2024-01-02T03:04:05Z","user":"me","text":"hi"})";
 const std::string CommentsBody =
     R"({"createdComments":[)" + CommentBody + R"(],"updatedComments":[],"deletedComments":["k0"],"version":12})";
-const std::string Unexpected = "The HTTP status code of the response was not expected (";
-
-Reply Status(int status, std::string body = {}) {
-    Reply reply;
-    reply.status = status;
-    if (body.empty()) {
-        reply.noBody = status == 204;
-    } else {
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = std::move(body);
-    }
-    return reply;
-}
 
 UpsertCommentDto Comment(std::optional<std::string> url = std::nullopt) {
     UpsertCommentDto comment;
@@ -40,15 +28,6 @@ UpsertCommentDto Comment(std::optional<std::string> url = std::nullopt) {
 }
 
 TEST_F(CommentsTest, UrlsStatusesAndMessages) {
-    struct Case {
-        const char* name;
-        std::function<std::exception_ptr(GeneralAPIClient&)> call;
-        const char* method;
-        std::string target;
-        Reply reply;
-        std::string message;  // "" for success; else the head of the error's message
-        bool errorBody = false;
-    };
     auto run = [](auto task) { return Outcome(std::move(task)); };
     const std::string thread = "/api/apps/a/comments/t";
     auto read = [&](GeneralAPIClient& c, std::optional<std::int64_t> version) {
@@ -60,73 +39,53 @@ TEST_F(CommentsTest, UrlsStatusesAndMessages) {
     auto watching = [&](GeneralAPIClient& c) { return run(c.Comments_GetWatchingUsersAsync("a", "r")); };
     const Case cases[] = {
         {"read without version", [&](auto& c) { return read(c, std::nullopt); }, "GET", thread,
-         Status(200, CommentsBody), ""},
+         Answer(200, CommentsBody), ""},
         {"read version 12", [&](auto& c) { return read(c, 12); }, "GET", thread + "?version=12",
-         Status(200, CommentsBody), ""},
+         Answer(200, CommentsBody), ""},
         {"a thread id stays one segment",
          [&](auto& c) { return run(c.Comments_GetCommentsAsync("a", "x/y z", std::nullopt)); }, "GET",
-         "/api/apps/a/comments/x%2Fy%20z", Status(200, CommentsBody), ""},
+         "/api/apps/a/comments/x%2Fy%20z", Answer(200, CommentsBody), ""},
         {"read 400 is unexpected", [&](auto& c) { return read(c, std::nullopt); }, "GET", thread,
-         Status(400, ErrorBody), Unexpected + "400)."},
-        {"read 404", [&](auto& c) { return read(c, std::nullopt); }, "GET", thread, Status(404), "App not found."},
-        {"read 500", [&](auto& c) { return read(c, std::nullopt); }, "GET", thread, Status(500, ErrorBody),
+         Answer(400, ErrorBody), Unexpected + "400)."},
+        {"read 404", [&](auto& c) { return read(c, std::nullopt); }, "GET", thread, Answer(404), "App not found."},
+        {"read 500", [&](auto& c) { return read(c, std::nullopt); }, "GET", thread, Answer(500, ErrorBody),
          "Operation failed.", true},
-        {"post 201", post, "POST", thread, Status(201, CommentBody), ""},
-        {"post 200 is unexpected", post, "POST", thread, Status(200, CommentBody), Unexpected + "200)."},
-        {"post 201 with a null body", post, "POST", thread, Status(201, "null"),
+        {"post 201", post, "POST", thread, Answer(201, CommentBody), ""},
+        {"post 200 is unexpected", post, "POST", thread, Answer(200, CommentBody), Unexpected + "200)."},
+        {"post 201 with a null body", post, "POST", thread, Answer(201, "null"),
          "Response was null which was not expected."},
-        {"post 400", post, "POST", thread, Status(400, ErrorBody), "Comment request not valid.", true},
-        {"post 404", post, "POST", thread, Status(404, "gone"), "App not found."},
+        {"post 400", post, "POST", thread, Answer(400, ErrorBody), "Comment request not valid.", true},
+        {"post 404", post, "POST", thread, Answer(404, "gone"), "App not found."},
         {"put 204 with a body", put, "PUT", thread + "/k1",
          [] {
-             Reply reply = Status(204);
+             Reply reply = Answer(204);
              reply.noBody = false;
              reply.body = "ignored";
              reply.headers.emplace_back("Connection", "close");  // the bytes after a 204 end this connection
              return reply;
          }(),
          ""},
-        {"put 200 is unexpected", put, "PUT", thread + "/k1", Status(200, CommentBody), Unexpected + "200)."},
-        {"put 400", put, "PUT", thread + "/k1", Status(400, ErrorBody), "Comment request not valid.", true},
-        {"put 404", put, "PUT", thread + "/k1", Status(404), "Comment or app not found."},
-        {"delete 204", erase, "DELETE", thread + "/k1", Status(204), ""},
-        {"delete 200 is unexpected", erase, "DELETE", thread + "/k1", Status(200, "{}"), Unexpected + "200)."},
-        {"delete 400", erase, "DELETE", thread + "/k1", Status(400, ErrorBody), "Validation error.", true},
-        {"delete 404", erase, "DELETE", thread + "/k1", Status(404), "Comment or app not found."},
-        {"watching", watching, "GET", "/api/apps/a/watching/r", Status(200, R"(["u1","u2"])"), ""},
-        {"watching 400 is unexpected", watching, "GET", "/api/apps/a/watching/r", Status(400, ErrorBody),
+        {"put 200 is unexpected", put, "PUT", thread + "/k1", Answer(200, CommentBody), Unexpected + "200)."},
+        {"put 400", put, "PUT", thread + "/k1", Answer(400, ErrorBody), "Comment request not valid.", true},
+        {"put 404", put, "PUT", thread + "/k1", Answer(404), "Comment or app not found."},
+        {"delete 204", erase, "DELETE", thread + "/k1", Answer(204), ""},
+        {"delete 200 is unexpected", erase, "DELETE", thread + "/k1", Answer(200, "{}"), Unexpected + "200)."},
+        {"delete 400", erase, "DELETE", thread + "/k1", Answer(400, ErrorBody), "Validation error.", true},
+        {"delete 404", erase, "DELETE", thread + "/k1", Answer(404), "Comment or app not found."},
+        {"watching", watching, "GET", "/api/apps/a/watching/r", Answer(200, R"(["u1","u2"])"), ""},
+        {"watching 400 is unexpected", watching, "GET", "/api/apps/a/watching/r", Answer(400, ErrorBody),
          Unexpected + "400)."},
-        {"watching 404", watching, "GET", "/api/apps/a/watching/r", Status(404), "App not found."},
+        {"watching 404", watching, "GET", "/api/apps/a/watching/r", Answer(404), "App not found."},
     };
-    std::size_t sent = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        peer.Script(c.method, c.target.substr(0, c.target.find('?')), c.reply);
-        const std::exception_ptr error = c.call(client);
-        const auto requests = peer.Requests();
-        ASSERT_EQ(requests.size(), ++sent);
-        EXPECT_EQ(requests.back().method, c.method);
-        EXPECT_EQ(requests.back().target, c.target);
-        if (c.message.empty()) {
-            EXPECT_FALSE(error);
-            continue;
-        }
-        const auto* failure = As<ApiException>(error);
-        if (!failure) continue;
-        const std::string what = failure->what();
-        EXPECT_EQ(what.substr(0, what.find("\n\nStatus: ")), c.message);
-        EXPECT_EQ(failure->StatusCode(), c.reply.status);
-        const bool typed = dynamic_cast<const ApiExceptionOf<ErrorDto>*>(failure) != nullptr;
-        EXPECT_EQ(typed, c.errorBody);
-    }
+    RunCases(peer, client, cases);
 }
 
 TEST_F(CommentsTest, BodiesAcceptAndTheBaseUrl) {
     client.BaseUrl = peer.Root() + "//";  // trailing "/" characters are dropped: one "/" before "api"
-    peer.Script("POST", "/api/apps/a/comments/t", Status(201, CommentBody));
-    peer.Script("PUT", "/api/apps/a/comments/t/k1", Status(204));
-    peer.Script("DELETE", "/api/apps/a/comments/t/k1", Status(204));
-    peer.Script("GET", "/api/apps/a/comments/t", Status(200, CommentsBody));
+    peer.Script("POST", "/api/apps/a/comments/t", Answer(201, CommentBody));
+    peer.Script("PUT", "/api/apps/a/comments/t/k1", Answer(204));
+    peer.Script("DELETE", "/api/apps/a/comments/t/k1", Answer(204));
+    peer.Script("GET", "/api/apps/a/comments/t", Answer(200, CommentsBody));
 
     const CommentDto posted = Platform::SyncWait(client.Comments_PostCommentAsync("a", "t", Comment()));
     Platform::SyncWait(client.Comments_PutCommentAsync("a", "t", "k1", Comment("https://x.example/p")));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -22,22 +23,8 @@ const std::string ContentBody =
     R"("statusColor":"#0f0","schemaId":"s1","isDeleted":false,"version":2})";
 const std::string ContentsBody = R"({"_links":{},"total":1,"items":[)" + ContentBody + R"(],"statuses":[]})";
 const std::string BulkBody = R"([{"jobIndex":0,"id":"c1"},{"jobIndex":1,"error":{"message":"m","statusCode":400}}])";
-const std::string Unexpected = "The HTTP status code of the response was not expected (";
-const std::string NullResponse = "Response was null which was not expected.";
 const std::string ContentNotFound = "Content, schema or app not found.";
 const std::string ReferencesNotFound = "Content references, schema or app not found.";
-
-Reply Status(int status, std::string body = {}) {
-    Reply reply;
-    reply.status = status;
-    if (body.empty()) {
-        reply.noBody = status == 204;  // other statuses say Content-Length: 0
-    } else {
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = std::move(body);
-    }
-    return reply;
-}
 
 ChangeStatusDto ToDraft() {
     ChangeStatusDto change;
@@ -56,15 +43,6 @@ Headers OptionalHeaders(const ManagementPeer::Request& request) {
 ZAVUZOD_ALLOW_DEPRECATED_BEGIN
 
 TEST_F(ContentsTest, UrlsStatusesAndMessages) {
-    struct Case {
-        const char* name;
-        std::function<std::exception_ptr(GeneralAPIClient&)> call;
-        const char* method;
-        std::string target;  // as the peer must see it; the path before "?" is also what gets scripted
-        Reply reply;
-        std::string message;  // "" for success; else the head of the error's message
-        bool errorBody = false;
-    };
     auto run = [](auto task) { return Outcome(std::move(task)); };
     const auto none = std::nullopt;
     const std::string base = "/api/content/a/s";
@@ -96,170 +74,144 @@ TEST_F(ContentsTest, UrlsStatusesAndMessages) {
     };
     const Case cases[] = {
         {"list without options", [&](auto& c) { return list(c, none, none, none); }, "GET", base,
-         Status(200, ContentsBody), ""},
+         Answer(200, ContentsBody), ""},
         {"list q, top and skip", [&](auto& c) { return list(c, "x", 20, 40); }, "GET",
-         base + "?q=x&%24top=20&%24skip=40", Status(200, ContentsBody), ""},
+         base + "?q=x&%24top=20&%24skip=40", Answer(200, ContentsBody), ""},
         {"list every query value",
          [&](auto& c) {
              return run(c.Contents_GetContentsAsync("a", "s", "i1,i2", "", "s s", 2.5, 0, "o", "a eq 'b&c'", none,
                                                     none, none, none, none, none));
          },
          "GET", base + "?ids=i1%2Ci2&q=&%24search=s%20s&%24top=2.5&%24skip=0&%24orderby=o&%24filter=a%20eq%20%27b%26c%27",
-         Status(200, ContentsBody), ""},
+         Answer(200, ContentsBody), ""},
         {"app and schema stay one segment each",
          [&](auto& c) {
              return run(c.Contents_GetContentsAsync("x/y z", "s{", none, none, none, none, none, none, none, none,
                                                     none, none, none, none, none));
          },
-         "GET", "/api/content/x%2Fy%20z/s%7B", Status(200, ContentsBody), ""},
+         "GET", "/api/content/x%2Fy%20z/s%7B", Answer(200, ContentsBody), ""},
         {"list 400 is unexpected", [&](auto& c) { return list(c, none, none, none); }, "GET", base,
-         Status(400, ErrorBody), Unexpected + "400)."},
-        {"list 404 without content", [&](auto& c) { return list(c, none, none, none); }, "GET", base, Status(404),
+         Answer(400, ErrorBody), Unexpected + "400)."},
+        {"list 404 without content", [&](auto& c) { return list(c, none, none, none); }, "GET", base, Answer(404),
          "Schema or app not found."},
-        {"list 500", [&](auto& c) { return list(c, none, none, none); }, "GET", base, Status(500, ErrorBody),
+        {"list 500", [&](auto& c) { return list(c, none, none, none); }, "GET", base, Answer(500, ErrorBody),
          "Operation failed.", true},
-        {"list null", [&](auto& c) { return list(c, none, none, none); }, "GET", base, Status(200, "null"),
+        {"list null", [&](auto& c) { return list(c, none, none, none); }, "GET", base, Answer(200, "null"),
          NullResponse},
-        {"query 400", query, "POST", base + "/query", Status(400, ErrorBody), "Validation error.", true},
-        {"query 404", query, "POST", base + "/query", Status(404, "gone"), "Schema or app not found."},
-        {"get without version", [&](auto& c) { return get(c, none); }, "GET", base + "/c1", Status(200, ContentBody),
+        {"query 400", query, "POST", base + "/query", Answer(400, ErrorBody), "Validation error.", true},
+        {"query 404", query, "POST", base + "/query", Answer(404, "gone"), "Schema or app not found."},
+        {"get without version", [&](auto& c) { return get(c, none); }, "GET", base + "/c1", Answer(200, ContentBody),
          ""},
         {"get version 42", [&](auto& c) { return get(c, 42); }, "GET", base + "/c1?version=42",
-         Status(200, ContentBody), ""},
+         Answer(200, ContentBody), ""},
         {"get version -1", [&](auto& c) { return get(c, -1); }, "GET", base + "/c1?version=-1",
-         Status(200, ContentBody), ""},
+         Answer(200, ContentBody), ""},
         {"get id with reserved characters",
          [&](auto& c) { return run(c.Contents_GetContentAsync("a", "s", "x/{id}", none, none, none, none, none)); },
-         "GET", base + "/x%2F%7Bid%7D", Status(200, ContentBody), ""},
-        {"get 204 is unexpected", [&](auto& c) { return get(c, none); }, "GET", base + "/c1", Status(204),
+         "GET", base + "/x%2F%7Bid%7D", Answer(200, ContentBody), ""},
+        {"get 204 is unexpected", [&](auto& c) { return get(c, none); }, "GET", base + "/c1", Answer(204),
          Unexpected + "204)."},
-        {"get 400 is unexpected", [&](auto& c) { return get(c, none); }, "GET", base + "/c1", Status(400, ErrorBody),
+        {"get 400 is unexpected", [&](auto& c) { return get(c, none); }, "GET", base + "/c1", Answer(400, ErrorBody),
          Unexpected + "400)."},
-        {"get 404", [&](auto& c) { return get(c, none); }, "GET", base + "/c1", Status(404), ContentNotFound},
+        {"get 404", [&](auto& c) { return get(c, none); }, "GET", base + "/c1", Answer(404), ContentNotFound},
         {"delete with both flags", [&](auto& c) { return erase(c, true, false); }, "DELETE",
-         base + "/c1?checkReferrers=true&permanent=false", Status(204), ""},
+         base + "/c1?checkReferrers=true&permanent=false", Answer(204), ""},
         {"delete permanently", [&](auto& c) { return erase(c, none, true); }, "DELETE", base + "/c1?permanent=true",
-         Status(204), ""},
-        {"delete without flags", [&](auto& c) { return erase(c, none, none); }, "DELETE", base + "/c1", Status(204),
+         Answer(204), ""},
+        {"delete without flags", [&](auto& c) { return erase(c, none, none); }, "DELETE", base + "/c1", Answer(204),
          ""},
         {"delete 200 is unexpected", [&](auto& c) { return erase(c, none, none); }, "DELETE", base + "/c1",
-         Status(200, ContentBody), Unexpected + "200)."},
-        {"delete 400", [&](auto& c) { return erase(c, none, none); }, "DELETE", base + "/c1", Status(400, ErrorBody),
+         Answer(200, ContentBody), Unexpected + "200)."},
+        {"delete 400", [&](auto& c) { return erase(c, none, none); }, "DELETE", base + "/c1", Answer(400, ErrorBody),
          "Content cannot be deleted.", true},
         {"delete 400 with a null body", [&](auto& c) { return erase(c, none, none); }, "DELETE", base + "/c1",
-         Status(400, "null"), NullResponse},
+         Answer(400, "null"), NullResponse},
         {"validity 204", [&](auto& c) { return run(c.Contents_GetContentValidityAsync("a", "s", "c1")); }, "GET",
-         base + "/c1/validity", Status(204), ""},
+         base + "/c1/validity", Answer(204), ""},
         {"validity 400", [&](auto& c) { return run(c.Contents_GetContentValidityAsync("a", "s", "c1")); }, "GET",
-         base + "/c1/validity", Status(400, ErrorBody), "Content not valid.", true},
-        {"version 0", [&](auto& c) { return version(c, 0); }, "GET", base + "/c1/0", Status(200, "raw"), ""},
-        {"version -1", [&](auto& c) { return version(c, -1); }, "GET", base + "/c1/-1", Status(200, "raw"), ""},
+         base + "/c1/validity", Answer(400, ErrorBody), "Content not valid.", true},
+        {"version 0", [&](auto& c) { return version(c, 0); }, "GET", base + "/c1/0", Answer(200, "raw"), ""},
+        {"version -1", [&](auto& c) { return version(c, -1); }, "GET", base + "/c1/-1", Answer(200, "raw"), ""},
         {"version 400 is unexpected", [&](auto& c) { return version(c, 3); }, "GET", base + "/c1/3",
-         Status(400, ErrorBody), Unexpected + "400)."},
-        {"version 404", [&](auto& c) { return version(c, 3); }, "GET", base + "/c1/3", Status(404), ContentNotFound},
+         Answer(400, ErrorBody), Unexpected + "400)."},
+        {"version 404", [&](auto& c) { return version(c, 3); }, "GET", base + "/c1/3", Answer(404), ContentNotFound},
         {"post without query values", [&](auto& c) { return post(c, none, none, none); }, "POST", base,
-         Status(201, ContentBody), ""},
+         Answer(201, ContentBody), ""},
         {"post with publish false only", [&](auto& c) { return post(c, none, none, false); }, "POST",
-         base + "?publish=false", Status(201, ContentBody), ""},
+         base + "?publish=false", Answer(201, ContentBody), ""},
         {"post with every query value", [&](auto& c) { return post(c, "Draft", "n/1", true); }, "POST",
-         base + "?status=Draft&id=n%2F1&publish=true", Status(201, ContentBody), ""},
+         base + "?status=Draft&id=n%2F1&publish=true", Answer(201, ContentBody), ""},
         {"post 200 is unexpected", [&](auto& c) { return post(c, none, none, none); }, "POST", base,
-         Status(200, ContentBody), Unexpected + "200)."},
-        {"post 400", [&](auto& c) { return post(c, none, none, none); }, "POST", base, Status(400, ErrorBody),
+         Answer(200, ContentBody), Unexpected + "200)."},
+        {"post 400", [&](auto& c) { return post(c, none, none, none); }, "POST", base, Answer(400, ErrorBody),
          "Content request not valid.", true},
-        {"post 404", [&](auto& c) { return post(c, none, none, none); }, "POST", base, Status(404), ContentNotFound},
+        {"post 404", [&](auto& c) { return post(c, none, none, none); }, "POST", base, Answer(404), ContentNotFound},
         {"upsert status then patch", [&](auto& c) { return upsert(c, "Draft", true, none); }, "POST",
-         base + "/c1?status=Draft&patch=true", Status(200, ContentBody), ""},
+         base + "/c1?status=Draft&patch=true", Answer(200, ContentBody), ""},
         {"upsert publish", [&](auto& c) { return upsert(c, none, none, false); }, "POST", base + "/c1?publish=false",
-         Status(200, ContentBody), ""},
+         Answer(200, ContentBody), ""},
         {"upsert 201 is unexpected", [&](auto& c) { return upsert(c, none, none, none); }, "POST", base + "/c1",
-         Status(201, ContentBody), Unexpected + "201)."},
-        {"upsert 404", [&](auto& c) { return upsert(c, none, none, none); }, "POST", base + "/c1", Status(404),
+         Answer(201, ContentBody), Unexpected + "201)."},
+        {"upsert 404", [&](auto& c) { return upsert(c, none, none, none); }, "POST", base + "/c1", Answer(404),
          ReferencesNotFound},
         {"put 404", [&](auto& c) { return run(c.Contents_PutContentAsync("a", "s", "c1", none, none, ContentData{})); },
-         "PUT", base + "/c1", Status(404), ReferencesNotFound},
+         "PUT", base + "/c1", Answer(404), ReferencesNotFound},
         {"patch 404",
          [&](auto& c) { return run(c.Contents_PatchContentAsync("a", "s", "c1", none, none, ContentData{})); }, "PATCH",
-         base + "/c1", Status(404), ContentNotFound},
+         base + "/c1", Answer(404), ContentNotFound},
         {"import 404",
          [&](auto& c) { return run(c.Contents_PostContentsAsync("a", "s", ImportContentsDto{})); }, "POST",
-         base + "/import", Status(404), ReferencesNotFound},
+         base + "/import", Answer(404), ReferencesNotFound},
         {"import 400",
          [&](auto& c) { return run(c.Contents_PostContentsAsync("a", "s", ImportContentsDto{})); }, "POST",
-         base + "/import", Status(400, ErrorBody), "Content request not valid.", true},
+         base + "/import", Answer(400, ErrorBody), "Content request not valid.", true},
         {"bulk 400",
          [&](auto& c) { return run(c.Contents_BulkUpdateContentsAsync("a", "s", BulkUpdateContentsDto{})); }, "POST",
-         base + "/bulk", Status(400, ErrorBody), "Contents request not valid.", true},
+         base + "/bulk", Answer(400, ErrorBody), "Contents request not valid.", true},
         {"bulk 404",
          [&](auto& c) { return run(c.Contents_BulkUpdateContentsAsync("a", "s", BulkUpdateContentsDto{})); }, "POST",
-         base + "/bulk", Status(404), "Contents references, schema or app not found."},
+         base + "/bulk", Answer(404), "Contents references, schema or app not found."},
         {"put status 400",
          [&](auto& c) {
              return run(c.Contents_PutContentStatusAsync("a", "s", "c1", none, none, ToDraft()));
          },
-         "PUT", base + "/c1/status", Status(400, ErrorBody), "Content request not valid.", true},
+         "PUT", base + "/c1/status", Answer(400, ErrorBody), "Content request not valid.", true},
         {"delete status 400",
          [&](auto& c) { return run(c.Contents_DeleteContentStatusAsync("a", "s", "c1", none, none)); }, "DELETE",
-         base + "/c1/status", Status(400, ErrorBody), "Content request not valid.", true},
+         base + "/c1/status", Answer(400, ErrorBody), "Content request not valid.", true},
         {"draft 400", [&](auto& c) { return run(c.Contents_CreateDraftAsync("a", "s", "c1", none, none)); }, "POST",
-         base + "/c1/draft", Status(400, ErrorBody), "Validation error.", true},
+         base + "/c1/draft", Answer(400, ErrorBody), "Validation error.", true},
         {"delete draft 404", [&](auto& c) { return run(c.Contents_DeleteVersionAsync("a", "s", "c1", none, none)); },
-         "DELETE", base + "/c1/draft", Status(404), ContentNotFound},
+         "DELETE", base + "/c1/draft", Answer(404), ContentNotFound},
         {"references q",
          [&](auto& c) {
              return run(c.Contents_GetReferencesAsync("a", "s", "c1", "q 1", none, none, none, none, none, none));
          },
-         "GET", base + "/c1/references?q=q%201", Status(200, ContentsBody), ""},
+         "GET", base + "/c1/references?q=q%201", Answer(200, ContentsBody), ""},
         {"referencing 400 is unexpected",
          [&](auto& c) {
              return run(c.Contents_GetReferencingAsync("a", "s", "c1", none, none, none, none, none, none, none));
          },
-         "GET", base + "/c1/referencing", Status(400, ErrorBody), Unexpected + "400)."},
+         "GET", base + "/c1/referencing", Answer(400, ErrorBody), Unexpected + "400)."},
         {"referencing 404",
          [&](auto& c) {
              return run(c.Contents_GetReferencingAsync("a", "s", "c1", none, none, none, none, none, none, none));
          },
-         "GET", base + "/c1/referencing", Status(404), ContentNotFound},
+         "GET", base + "/c1/referencing", Answer(404), ContentNotFound},
     };
-    std::size_t sent = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        peer.Script(c.method, c.target.substr(0, c.target.find('?')), c.reply);
-        const std::exception_ptr error = c.call(client);
-        const auto requests = peer.Requests();
-        ASSERT_EQ(requests.size(), ++sent);
-        EXPECT_EQ(requests.back().method, c.method);
-        EXPECT_EQ(requests.back().target, c.target);
-        if (c.message.empty()) {
-            EXPECT_FALSE(error);
-            continue;
-        }
-        const auto* failure = As<ApiException>(error);
-        if (!failure) continue;
-        const std::string what = failure->what();
-        EXPECT_EQ(what.substr(0, what.find("\n\nStatus: ")), c.message);
-        EXPECT_EQ(failure->StatusCode(), c.reply.status);
-        const bool typed = dynamic_cast<const ApiExceptionOf<ErrorDto>*>(failure) != nullptr;
-        EXPECT_EQ(typed, c.errorBody);
-        if (c.reply.body.empty() && c.reply.status == 404) {
-            EXPECT_EQ(failure->Response(), std::string());  // a plain error without content has the empty text
-        }
-        if (c.reply.noBody && c.message.starts_with(Unexpected)) {
-            EXPECT_FALSE(failure->Response());  // an undeclared status without content has no text at all
-        }
-    }
+    RunCases(peer, client, cases);
 }
 
 TEST_F(ContentsTest, HeadersBodiesContentTypesAndAccept) {
-    peer.Script("GET", "/api/content/a/s", Status(200, ContentsBody));
-    peer.Script("GET", "/api/content/a/s/c1/references", Status(200, ContentsBody));
-    peer.Script("GET", "/api/content/a/s/c1", Status(200, ContentBody));
-    peer.Script("POST", "/api/content/a/s", Status(201, ContentBody));
-    peer.Script("POST", "/api/content/a/s/c1", Status(200, ContentBody));
-    peer.Script("POST", "/api/content/a/s/c1/draft", Status(200, ContentBody));
-    peer.Script("POST", "/api/content/a/s/bulk", Status(200, BulkBody));
-    peer.Script("DELETE", "/api/content/a/s/c1", Status(204));
-    peer.Script("GET", "/api/content/a/s/c1/7", Status(200, "raw"));
+    peer.Script("GET", "/api/content/a/s", Answer(200, ContentsBody));
+    peer.Script("GET", "/api/content/a/s/c1/references", Answer(200, ContentsBody));
+    peer.Script("GET", "/api/content/a/s/c1", Answer(200, ContentBody));
+    peer.Script("POST", "/api/content/a/s", Answer(201, ContentBody));
+    peer.Script("POST", "/api/content/a/s/c1", Answer(200, ContentBody));
+    peer.Script("POST", "/api/content/a/s/c1/draft", Answer(200, ContentBody));
+    peer.Script("POST", "/api/content/a/s/bulk", Answer(200, BulkBody));
+    peer.Script("DELETE", "/api/content/a/s/c1", Answer(204));
+    peer.Script("GET", "/api/content/a/s/c1/7", Answer(200, "raw"));
     const auto none = std::nullopt;
     ContentData data;
     data["title"]["iv"] = "T";
@@ -361,9 +313,9 @@ TEST_F(ContentsTest, RequiredArgumentsFailTheTaskBeforeAnythingIsSent) {
 }
 
 TEST_F(ContentsTest, ResultsAsRead) {
-    peer.Script("GET", "/api/content/a/s", Status(200, ContentsBody));
-    peer.Script("POST", "/api/content/a/s/bulk", Status(200, BulkBody));
-    Reply partial = Status(206);
+    peer.Script("GET", "/api/content/a/s", Answer(200, ContentsBody));
+    peer.Script("POST", "/api/content/a/s/bulk", Answer(200, BulkBody));
+    Reply partial = Answer(206);
     partial.body = "part of it";
     partial.headers = {{"Content-Type", "application/octet-stream"}, {"Content-Range", "bytes 0-9/20"}};
     peer.Script("GET", "/api/content/a/s/c1/3", partial);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -53,6 +54,10 @@ TEST_F(RequestTest, UrlBuilding) {
          query("", 10.0, {}, "a&b c", false, -3, 0.1f, ProbeMode::SlowAndSteady),
          "/api/apps/app/probes?%24search=&%24top=10&q=a%26b%20c&archived=false&count=-3&ratio=0.1&mode=SlowAndSteady"},
         {"fractional double invariant", "", query({}, {}, 2.5, {}, {}, {}, {}, {}), "/api/apps/app/probes?%24skip=2.5"},
+        {"exponent form and names of the invariant general form", "",
+         query({}, 1e20, std::numeric_limits<double>::quiet_NaN(), {}, {}, {}, -std::numeric_limits<float>::infinity(),
+               {}),
+         "/api/apps/app/probes?%24top=1E%2B20&%24skip=NaN&ratio=-Infinity"},
         {"undeclared enum in decimal", "", query({}, {}, {}, {}, {}, {}, {}, static_cast<ProbeMode>(99)),
          "/api/apps/app/probes?mode=99"},
         {"date path values in their own offset", "",
@@ -83,6 +88,25 @@ TEST_F(RequestTest, UrlBuilding) {
         const auto requests = local.Requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].target, c.target);
+    }
+}
+
+// With no base URL of its own the relative URI is resolved against the HTTP client's base address, never glued
+// to it: a base address ending in "/" or with a path of its own still gives "/api/...".
+TEST_F(RequestTest, ARelativeUriIsResolvedAgainstTheBaseAddress) {
+    for (const char* suffix : {"", "/", "/cms/", "/cms"}) {
+        for (const std::optional<std::string>& baseUrl :
+             {std::optional<std::string>(), std::optional<std::string>("")}) {
+            SCOPED_TRACE(std::string(suffix) + (baseUrl ? " with an empty base url" : " with a null base url"));
+            ManagementPeer local;
+            ProbeClient probe(http);
+            probe.BaseUrl = baseUrl;
+            http->BaseAddress = local.Root() + suffix;
+            (void)Outcome(probe.Probe_GetItemAsync("app", "schema", "id", {}, {}, {}, {}, {}));
+            const auto requests = local.Requests();
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].target, "/api/content/app/schema/id");
+        }
     }
 }
 
@@ -235,6 +259,13 @@ TEST_F(RequestTest, RefusedBeforeAnythingIsSent) {
 TEST_F(RequestTest, CallNeverThrowsDirectly) {
     Task<ProbeResultDto> task = client.Probe_PostItemAsync({}, {}, {});
     EXPECT_TRUE(task.IsFaulted());
+}
+
+// A placeholder left unbound is a programming error, reported at the call (even beside an argument error).
+TEST_F(RequestTest, AnUnboundPlaceholderIsReportedAtTheCall) {
+    EXPECT_THROW((void)client.Probe_MisboundAsync("a"), Platform::Api::BindingError);
+    EXPECT_THROW((void)client.Probe_MisboundAsync(std::nullopt), Platform::Api::BindingError);
+    EXPECT_TRUE(peer.Requests().empty());
 }
 
 }  // namespace

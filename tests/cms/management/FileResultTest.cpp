@@ -87,7 +87,26 @@ TEST_F(FileResultTest, DestroyingTheResultClosesTheConnection) {
     EXPECT_LT(peer.BodyBytesSent(), 100ull << 20);
 }
 
-TEST_F(FileResultTest, CancellationMidTransferAndMidBody) {
+// An injected HTTP client with limits of its own (a time limit up to the headers, or an idle limit on the body):
+// their failures pass through unchanged.
+class LimitedHttp : public Platform::ApiHttpClient {
+public:
+    LimitedHttp(std::optional<std::chrono::milliseconds> timeout, std::optional<std::chrono::seconds> idle)
+        : timeout_(timeout), idle_(idle) {}
+
+    Task<Platform::HttpStreamedResponse> SendHeadersAsync(Platform::HttpRequest request,
+                                                          std::stop_token cancellationToken) override {
+        if (timeout_) request.timeout = timeout_;
+        if (idle_) request.idleTimeout = idle_;
+        return Platform::ApiHttpClient::SendHeadersAsync(std::move(request), std::move(cancellationToken));
+    }
+
+private:
+    std::optional<std::chrono::milliseconds> timeout_;
+    std::optional<std::chrono::seconds> idle_;
+};
+
+TEST_F(FileResultTest, TheTokenEndsTheCallButNotAReturnedFileResult) {
     // Before the headers: the task ends cancelled.
     peer.Script("GET", "/api/content/a/s/i", Reply{.hang = true});
     std::stop_source beforeHeaders;
@@ -97,30 +116,42 @@ TEST_F(FileResultTest, CancellationMidTransferAndMidBody) {
     beforeHeaders.request_stop();
     EXPECT_TRUE(As<Platform::OperationCanceledException>(Outcome(std::move(hanging))));
 
-    // Mid-body of a file result: the next read ends cancelled.
+    // A file result, once returned, belongs to the caller: stopping the call's token no longer reaches its stream.
     peer.Script("GET", FilePath, Reply{.body = std::string(100, 'y'), .holdAfter = 10});
-    std::stop_source midBody;
-    FileResponse file = Platform::SyncWait(client.Probe_GetFileAsync("a", "i", 3, midBody.get_token()));
+    std::stop_source afterCall;
+    FileResponse file = Platform::SyncWait(client.Probe_GetFileAsync("a", "i", 3, afterCall.get_token()));
     char head[10];
     file.Stream().read(head, sizeof head);
-    midBody.request_stop();
-    char more[10];
-    EXPECT_THROW(file.Stream().read(more, sizeof more), Platform::OperationCanceledException);
+    afterCall.request_stop();
+    peer.Release();
+    std::string rest(90, '\0');
+    file.Stream().read(rest.data(), static_cast<std::streamsize>(rest.size()));
+    EXPECT_EQ(file.Stream().gcount(), 90);
+    EXPECT_EQ(rest, std::string(90, 'y'));
 }
 
-// An injected HTTP client with a time limit of its own: its failure passes through unchanged.
-class ShortLimitHttp : public Platform::ApiHttpClient {
-public:
-    Task<Platform::HttpStreamedResponse> SendHeadersAsync(Platform::HttpRequest request,
-                                                          std::stop_token cancellationToken) override {
-        request.timeout = std::chrono::milliseconds(200);
-        return Platform::ApiHttpClient::SendHeadersAsync(std::move(request), std::move(cancellationToken));
+// The client's idle limit still ends a file result's stream that stops delivering, after the token let go.
+TEST_F(FileResultTest, TheIdleLimitStillReachesAReturnedFileResult) {
+    peer.Script("GET", FilePath, Reply{.body = std::string(100, 'y'), .holdAfter = 10});
+    ProbeClient limited(std::make_shared<LimitedHttp>(std::nullopt, std::chrono::seconds(1)));
+    limited.BaseUrl = peer.Root();
+    std::stop_source token;
+    FileResponse file = Platform::SyncWait(limited.Probe_GetFileAsync("a", "i", 3, token.get_token()));
+    token.request_stop();
+    char head[10];
+    file.Stream().read(head, sizeof head);
+    char more[10];
+    try {
+        file.Stream().read(more, sizeof more);
+        ADD_FAILURE() << "a stalled body was read to its end";
+    } catch (const Platform::HttpRequestError& error) {
+        EXPECT_EQ(error.kind, Platform::HttpRequestError::Kind::Timeout);
     }
-};
+}
 
 TEST_F(FileResultTest, TimeLimitPassesThroughUnwrapped) {
     peer.Script("GET", "/api/content/a/s/i", Reply{.hang = true});
-    ProbeClient limited(std::make_shared<ShortLimitHttp>());
+    ProbeClient limited(std::make_shared<LimitedHttp>(std::chrono::milliseconds(200), std::nullopt));
     limited.BaseUrl = peer.Root();
     const auto error = Outcome(limited.Probe_GetItemAsync("a", "s", "i", {}, {}, {}, {}, {}));
     if (const auto* failure = As<Platform::HttpRequestError>(error)) {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/cms/management/GroupCases.h"
+#include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -18,34 +19,34 @@ TEST_F(HistoryTest, UrlsStatusesAndMessages) {
     auto appHistory = [](auto& c) { return Finish(c.History_GetAppHistoryAsync("a", {})); };
     auto teamHistory = [](auto& c) { return Finish(c.History_GetTeamHistoryAsync("t", {})); };
     auto search = [](auto& c) { return Finish(c.Search_GetSearchResultsAsync("a", {})); };
-    const OperationCase cases[] = {
-        {"app history without channel", appHistory, "GET", "/api/apps/a/history", Status(200, "[]")},
+    const Case cases[] = {
+        {"app history without channel", appHistory, "GET", "/api/apps/a/history", Answer(200, "[]")},
         {"app history of a channel", [](auto& c) { return Finish(c.History_GetAppHistoryAsync("a", "schemas.s")); },
-         "GET", "/api/apps/a/history?channel=schemas.s", Status(200, "[" + EventBody + "]")},
+         "GET", "/api/apps/a/history?channel=schemas.s", Answer(200, "[" + EventBody + "]")},
         {"an empty channel is still sent", [](auto& c) { return Finish(c.History_GetAppHistoryAsync("a", "")); }, "GET",
-         "/api/apps/a/history?channel=", Status(200, "[]")},
-        {"app history 404", appHistory, "GET", "/api/apps/a/history", Status(404), "App not found."},
-        {"app history 400 is unexpected", appHistory, "GET", "/api/apps/a/history", Status(400, ErrorBody),
+         "/api/apps/a/history?channel=", Answer(200, "[]")},
+        {"app history 404", appHistory, "GET", "/api/apps/a/history", Answer(404), "App not found."},
+        {"app history 400 is unexpected", appHistory, "GET", "/api/apps/a/history", Answer(400, ErrorBody),
          Unexpected + "400)."},
-        {"app history null", appHistory, "GET", "/api/apps/a/history", Status(200, "null"), NullResponse},
+        {"app history null", appHistory, "GET", "/api/apps/a/history", Answer(200, "null"), NullResponse},
         {"team history", [](auto& c) { return Finish(c.History_GetTeamHistoryAsync("t", "x y")); }, "GET",
-         "/api/teams/t/history?channel=x%20y", Status(200, "[]")},
-        {"team history 404", teamHistory, "GET", "/api/teams/t/history", Status(404, "no team"), "Team not found."},
-        {"team history 500", teamHistory, "GET", "/api/teams/t/history", Status(500, ErrorBody), "Operation failed.",
+         "/api/teams/t/history?channel=x%20y", Answer(200, "[]")},
+        {"team history 404", teamHistory, "GET", "/api/teams/t/history", Answer(404, "no team"), "Team not found."},
+        {"team history 500", teamHistory, "GET", "/api/teams/t/history", Answer(500, ErrorBody), "Operation failed.",
          true},
-        {"team history undeclared without content", teamHistory, "GET", "/api/teams/t/history", Status(410),
+        {"team history undeclared without content", teamHistory, "GET", "/api/teams/t/history", Answer(410),
          Unexpected + "410)."},
-        {"search without query", search, "GET", "/api/apps/a/search", Status(200, "[]")},
+        {"search without query", search, "GET", "/api/apps/a/search", Answer(200, "[]")},
         {"search query stays one value", [](auto& c) { return Finish(c.Search_GetSearchResultsAsync("a", "a b&c")); },
-         "GET", "/api/apps/a/search?query=a%20b%26c", Status(200, "[]")},
+         "GET", "/api/apps/a/search?query=a%20b%26c", Answer(200, "[]")},
         {"search empty query", [](auto& c) { return Finish(c.Search_GetSearchResultsAsync("a", "")); }, "GET",
-         "/api/apps/a/search?query=", Status(200, "[]")},
-        {"search 404", search, "GET", "/api/apps/a/search", Status(404), "App not found."},
-        {"search 400 is unexpected", search, "GET", "/api/apps/a/search", Status(400, ErrorBody), Unexpected + "400)."},
+         "/api/apps/a/search?query=", Answer(200, "[]")},
+        {"search 404", search, "GET", "/api/apps/a/search", Answer(404), "App not found."},
+        {"search 400 is unexpected", search, "GET", "/api/apps/a/search", Answer(400, ErrorBody), Unexpected + "400)."},
         {"search result without type", search, "GET", "/api/apps/a/search",
-         Status(200, R"([{"_links":{},"name":"n"}])"), CouldNotRead},
+         Answer(200, R"([{"_links":{},"name":"n"}])"), NotDeserialized},
         {"search result of an unknown type", search, "GET", "/api/apps/a/search",
-         Status(200, R"([{"_links":{},"name":"n","type":"Galaxy"}])"), CouldNotRead},
+         Answer(200, R"([{"_links":{},"name":"n","type":"Galaxy"}])"), NotDeserialized},
     };
     RunCases(peer, client, cases);
     for (const auto& request : peer.Requests()) EXPECT_EQ(request.Header("Accept"), "application/json");
@@ -67,9 +68,9 @@ TEST_F(HistoryTest, RequiredArgumentsFailTheTaskBeforeAnythingIsSent) {
 }
 
 TEST_F(HistoryTest, EventsAndResultsAsRead) {
-    peer.Script("GET", "/api/apps/a/history", Status(200, "[" + EventBody + "]"));
+    peer.Script("GET", "/api/apps/a/history", Answer(200, "[" + EventBody + "]"));
     peer.Script("GET", "/api/apps/a/search",
-                Status(200, R"([{"_links":{},"name":"n","type":"Schema"},)"
+                Answer(200, R"([{"_links":{},"name":"n","type":"Schema"},)"
                             R"({"_links":{},"name":"m","type":"Dashboard","label":"L"}])"));
 
     const auto events = Platform::SyncWait(client.History_GetAppHistoryAsync("a", {}));

@@ -180,3 +180,30 @@ TEST(JsonMappingTest, ManagementFamiliesInTheirDeclaredOrder) {
 
 }  // namespace
 }  // namespace Zavuzod::Morlo
+
+namespace Zavuzod::Morlo {
+namespace {
+
+// Contracts holding a map copy-assign and move-assign like any other value.
+TEST(JsonMappingTest, ContractsWithMapsAreAssignable) {
+    SchemaDto schema;
+    schema.PreviewUrls = OrderedMap<std::string>{{"web", "https://w"}};
+    schema._links["self"] = ResourceLink{};
+    SchemaDto copy;
+    copy = schema;
+    EXPECT_EQ(copy.PreviewUrls, schema.PreviewUrls);
+    EXPECT_EQ(copy._links.size(), 1u);
+    RuleDto rule;
+    rule._links["self"] = ResourceLink{};
+    RuleDto other;
+    other = rule;
+    other = std::move(rule);
+    EXPECT_EQ(other._links.size(), 1u);
+    ConfigurePreviewUrlsDto urls{{"a", "b"}};
+    ConfigurePreviewUrlsDto assigned;
+    assigned = urls;
+    EXPECT_EQ(assigned.at("a"), "b");
+}
+
+}  // namespace
+}  // namespace Zavuzod::Morlo

@@ -119,4 +119,9 @@ Task<Json> ProbeOperations::Probe_GetSchemaAsync(std::stop_token cancellationTok
     return Send<Json>(op, Args(), cancellationToken);
 }
 
+Task<> ProbeOperations::Probe_MisboundAsync(std::optional<std::string> app, std::stop_token cancellationToken) {
+    static constexpr auto op = Api::Operation(Api::Method::Delete, "/api/apps/{app}/probes/{id}", Api::NoContent(204));
+    return Send<void>(op, Args().Path("app", app), cancellationToken);
+}
+
 }  // namespace Zavuzod::Morlo

@@ -96,6 +96,8 @@ public:
                                                                DateTimeOffset toDate,
                                                                std::stop_token cancellationToken = {});
     virtual Task<Json> Probe_GetSchemaAsync(std::stop_token cancellationToken = {});
+    // A faulty operation: its template's {id} is never bound.
+    virtual Task<> Probe_MisboundAsync(std::optional<std::string> app, std::stop_token cancellationToken = {});
 
 protected:
     ProbeOperations() = default;

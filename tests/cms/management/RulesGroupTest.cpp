@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -20,150 +21,105 @@ const std::string RuleBody =
     R"("trigger":{"triggerType":"Usage","limit":9},"action":{"actionType":"Webhook","url":"u","method":"GET"},)"
     R"("numSucceeded":0,"numFailed":0})";
 const std::string EventsBody = R"({"_links":{},"total":0,"items":[]})";
-const std::string Unexpected = "The HTTP status code of the response was not expected (";
-
-Reply Status(int status, std::string body = {}) {
-    Reply reply;
-    reply.status = status;
-    if (body.empty()) {
-        reply.noBody = status == 204;  // other statuses say Content-Length: 0
-    } else {
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = std::move(body);
-    }
-    return reply;
-}
 
 TEST_F(RulesTest, UrlsStatusesAndMessages) {
-    struct Case {
-        const char* name;
-        std::function<std::exception_ptr(GeneralAPIClient&)> call;
-        const char* method;
-        std::string target;  // as the peer must see it; the path before "?" is also what gets scripted
-        Reply reply;
-        std::string message;  // "" for success; else the head of the error's message
-        bool errorBody = false;
-    };
     auto run = [](auto task) { return Outcome(std::move(task)); };
     const std::string rules = "/api/apps/a/rules";
     const Case cases[] = {
         {"post answered 200 is unexpected", [&](auto& c) { return run(c.Rules_PostRuleAsync("a", CreateRuleDto{})); },
-         "POST", rules, Status(200, RuleBody), Unexpected + "200)."},
+         "POST", rules, Answer(200, RuleBody), Unexpected + "200)."},
         {"put answered 200 succeeds", [&](auto& c) { return run(c.Rules_PutRuleAsync("a", "r1", UpdateRuleDto{})); },
-         "PUT", rules + "/r1", Status(200, RuleBody), ""},
+         "PUT", rules + "/r1", Answer(200, RuleBody), ""},
         {"post 400", [&](auto& c) { return run(c.Rules_PostRuleAsync("a", CreateRuleDto{})); }, "POST", rules,
-         Status(400, ErrorBody), "Rule request not valid.", true},
+         Answer(400, ErrorBody), "Rule request not valid.", true},
         {"simulate post 400", [&](auto& c) { return run(c.Rules_SimulatePOSTAsync("a", CreateRuleDto{})); }, "POST",
-         rules + "/simulate", Status(400, ErrorBody), "Validation error.", true},
+         rules + "/simulate", Answer(400, ErrorBody), "Validation error.", true},
         {"post 404", [&](auto& c) { return run(c.Rules_PostRuleAsync("a", CreateRuleDto{})); }, "POST", rules,
-         Status(404, "gone"), "App not found."},
+         Answer(404, "gone"), "App not found."},
         {"list 400 is unexpected", [&](auto& c) { return run(c.Rules_GetRulesAsync("a")); }, "GET", rules,
-         Status(400, ErrorBody), Unexpected + "400)."},
+         Answer(400, ErrorBody), Unexpected + "400)."},
         {"list 500 with a null body", [&](auto& c) { return run(c.Rules_GetRulesAsync("a")); }, "GET", rules,
-         Status(500, "null"), "Response was null which was not expected."},
+         Answer(500, "null"), "Response was null which was not expected."},
         {"simulate get 400 is unexpected", [&](auto& c) { return run(c.Rules_SimulateGETAsync("a", "r1")); }, "GET",
-         rules + "/r1/simulate", Status(400, ErrorBody), Unexpected + "400)."},
+         rules + "/r1/simulate", Answer(400, ErrorBody), Unexpected + "400)."},
         {"delete run 404 is unexpected", [&](auto& c) { return run(c.Rules_DeleteRuleRunAsync("a")); }, "DELETE",
-         rules + "/run", Status(404), Unexpected + "404)."},
+         rules + "/run", Answer(404), Unexpected + "404)."},
         {"delete rule 404", [&](auto& c) { return run(c.Rules_DeleteRuleAsync("a", "r1")); }, "DELETE", rules + "/r1",
-         Status(404), "Rule or app not found."},
+         Answer(404), "Rule or app not found."},
         {"an id stays one segment", [&](auto& c) { return run(c.Rules_DeleteRuleAsync("a", "x/y z")); }, "DELETE",
-         rules + "/x%2Fy%20z", Status(204), ""},
+         rules + "/x%2Fy%20z", Answer(204), ""},
         {"enable 404", [&](auto& c) { return run(c.Rules_EnableRuleAsync("a", "r1")); }, "PUT", rules + "/r1/enable",
-         Status(404), "Rule or app not found."},
+         Answer(404), "Rule or app not found."},
         {"disable 500", [&](auto& c) { return run(c.Rules_DisableRuleAsync("a", "r1")); }, "PUT", rules + "/r1/disable",
-         Status(500, ErrorBody), "Operation failed.", true},
+         Answer(500, ErrorBody), "Operation failed.", true},
         {"trigger 200 is unexpected", [&](auto& c) { return run(c.Rules_TriggerRuleAsync("a", "r1")); }, "PUT",
-         rules + "/r1/trigger", Status(200, RuleBody), Unexpected + "200)."},
+         rules + "/r1/trigger", Answer(200, RuleBody), Unexpected + "200)."},
         {"trigger 204 reads no body", [&](auto& c) { return run(c.Rules_TriggerRuleAsync("a", "r1")); }, "PUT",
-         rules + "/r1/trigger", Status(204), ""},
+         rules + "/r1/trigger", Answer(204), ""},
         {"run without snapshots flag", [&](auto& c) { return run(c.Rules_PutRuleRunAsync("a", "r1", std::nullopt)); },
-         "PUT", rules + "/r1/run", Status(204), ""},
+         "PUT", rules + "/r1/run", Answer(204), ""},
         {"run from snapshots", [&](auto& c) { return run(c.Rules_PutRuleRunAsync("a", "r1", true)); }, "PUT",
-         rules + "/r1/run?fromSnapshots=true", Status(204), ""},
+         rules + "/r1/run?fromSnapshots=true", Answer(204), ""},
         {"run not from snapshots", [&](auto& c) { return run(c.Rules_PutRuleRunAsync("a", "r1", false)); }, "PUT",
-         rules + "/r1/run?fromSnapshots=false", Status(204), ""},
+         rules + "/r1/run?fromSnapshots=false", Answer(204), ""},
         {"run 404 is unexpected", [&](auto& c) { return run(c.Rules_PutRuleRunAsync("a", "r1", std::nullopt)); }, "PUT",
-         rules + "/r1/run", Status(404), Unexpected + "404)."},
+         rules + "/r1/run", Answer(404), Unexpected + "404)."},
         {"actions are app-independent", [&](auto& c) { return run(c.Rules_GetActionsAsync()); }, "GET",
-         "/api/rules/actions", Status(200, "{}"), ""},
+         "/api/rules/actions", Answer(200, "{}"), ""},
         {"actions 404 is unexpected", [&](auto& c) { return run(c.Rules_GetActionsAsync()); }, "GET",
-         "/api/rules/actions", Status(404), Unexpected + "404)."},
+         "/api/rules/actions", Answer(404), Unexpected + "404)."},
         {"events without a query",
          [&](auto& c) { return run(c.Rules_GetEventsAsync("a", std::nullopt, std::nullopt, std::nullopt)); }, "GET",
-         rules + "/events", Status(200, EventsBody), ""},
+         rules + "/events", Answer(200, EventsBody), ""},
         {"events with take only", [&](auto& c) { return run(c.Rules_GetEventsAsync("a", std::nullopt, {}, 20)); },
-         "GET", rules + "/events?take=20", Status(200, EventsBody), ""},
+         "GET", rules + "/events?take=20", Answer(200, EventsBody), ""},
         {"events with skip 0", [&](auto& c) { return run(c.Rules_GetEventsAsync("a", std::nullopt, 0, 20)); }, "GET",
-         rules + "/events?skip=0&take=20", Status(200, EventsBody), ""},
+         rules + "/events?skip=0&take=20", Answer(200, EventsBody), ""},
         {"events with an empty rule id", [&](auto& c) { return run(c.Rules_GetEventsAsync("a", "", {}, {})); }, "GET",
-         rules + "/events?ruleId=", Status(200, EventsBody), ""},
+         rules + "/events?ruleId=", Answer(200, EventsBody), ""},
         {"events rule id escaped", [&](auto& c) { return run(c.Rules_GetEventsAsync("a", "x/y z", {}, {})); }, "GET",
-         rules + "/events?ruleId=x%2Fy%20z", Status(200, EventsBody), ""},
+         rules + "/events?ruleId=x%2Fy%20z", Answer(200, EventsBody), ""},
         {"events 404", [&](auto& c) { return run(c.Rules_GetEventsAsync("a", {}, {}, {})); }, "GET", rules + "/events",
-         Status(404), "App not found."},
+         Answer(404), "App not found."},
         {"events 400 is unexpected", [&](auto& c) { return run(c.Rules_GetEventsAsync("a", {}, {}, {})); }, "GET",
-         rules + "/events", Status(400, ErrorBody), Unexpected + "400)."},
+         rules + "/events", Answer(400, ErrorBody), Unexpected + "400)."},
         {"events 204 is unexpected", [&](auto& c) { return run(c.Rules_GetEventsAsync("a", {}, {}, {})); }, "GET",
-         rules + "/events", Status(204), Unexpected + "204)."},
+         rules + "/events", Answer(204), Unexpected + "204)."},
         {"delete events 404 is unexpected", [&](auto& c) { return run(c.Rules_DeleteEventsAsync("a")); }, "DELETE",
-         rules + "/events", Status(404), Unexpected + "404)."},
+         rules + "/events", Answer(404), Unexpected + "404)."},
         {"delete rule events 404 is unexpected", [&](auto& c) { return run(c.Rules_DeleteRuleEventsAsync("a", "r1")); },
-         "DELETE", rules + "/r1/events", Status(404), Unexpected + "404)."},
+         "DELETE", rules + "/r1/events", Answer(404), Unexpected + "404)."},
         {"delete rule events 400", [&](auto& c) { return run(c.Rules_DeleteRuleEventsAsync("a", "r1")); }, "DELETE",
-         rules + "/r1/events", Status(400, ErrorBody), "Validation error.", true},
+         rules + "/r1/events", Answer(400, ErrorBody), "Validation error.", true},
         {"put event 404", [&](auto& c) { return run(c.Rules_PutEventAsync("a", "e/1")); }, "PUT",
-         rules + "/events/e%2F1", Status(404), "App or rule event not found."},
+         rules + "/events/e%2F1", Answer(404), "App or rule event not found."},
         {"delete event 200 is unexpected", [&](auto& c) { return run(c.Rules_DeleteEventAsync("a", "e1")); }, "DELETE",
-         rules + "/events/e1", Status(200, "{}"), Unexpected + "200)."},
+         rules + "/events/e1", Answer(200, "{}"), Unexpected + "200)."},
         {"event types 404 is unexpected", [&](auto& c) { return run(c.Rules_GetEventTypesAsync()); }, "GET",
-         "/api/rules/eventtypes", Status(404), Unexpected + "404)."},
+         "/api/rules/eventtypes", Answer(404), Unexpected + "404)."},
         {"event schema 404 whatever its body", [&](auto& c) { return run(c.Rules_GetEventSchemaAsync("a b")); }, "GET",
-         "/api/rules/eventtypes/a%20b", Status(404, ErrorBody), "Rule event not found."},
+         "/api/rules/eventtypes/a%20b", Answer(404, ErrorBody), "Rule event not found."},
         {"event schema 400 is unexpected", [&](auto& c) { return run(c.Rules_GetEventSchemaAsync("t")); }, "GET",
-         "/api/rules/eventtypes/t", Status(400, ErrorBody), Unexpected + "400)."},
+         "/api/rules/eventtypes/t", Answer(400, ErrorBody), Unexpected + "400)."},
         {"event schema null", [&](auto& c) { return run(c.Rules_GetEventSchemaAsync("t")); }, "GET",
-         "/api/rules/eventtypes/t", Status(200, "null"), "Response was null which was not expected."},
+         "/api/rules/eventtypes/t", Answer(200, "null"), "Response was null which was not expected."},
     };
-    std::size_t sent = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        peer.Script(c.method, c.target.substr(0, c.target.find('?')), c.reply);
-        const std::exception_ptr error = c.call(client);
-        const auto requests = peer.Requests();
-        ASSERT_EQ(requests.size(), ++sent);
-        EXPECT_EQ(requests.back().method, c.method);
-        EXPECT_EQ(requests.back().target, c.target);
-        if (c.message.empty()) {
-            EXPECT_FALSE(error);
-            continue;
-        }
-        const auto* failure = As<ApiException>(error);
-        if (!failure) continue;
-        const std::string what = failure->what();
-        EXPECT_EQ(what.substr(0, what.find("\n\nStatus: ")), c.message);
-        EXPECT_EQ(failure->StatusCode(), c.reply.status);
-        const bool typed = dynamic_cast<const ApiExceptionOf<ErrorDto>*>(failure) != nullptr;
-        EXPECT_EQ(typed, c.errorBody);
-        if (c.reply.body.empty() && !c.message.starts_with(Unexpected)) {
-            EXPECT_EQ(failure->Response(), std::string());  // a plain error without content has the empty text
-        }
-    }
+    RunCases(peer, client, cases);
 }
 
 TEST_F(RulesTest, BodiesContentTypesAndAccept) {
     for (const char* path : {"/api/apps/a/rules", "/api/apps/a/rules/r", "/api/apps/a/rules/simulate",
                              "/api/apps/a/rules/r/enable", "/api/apps/a/rules/r/disable"})
         peer.Script(std::string(path) == "/api/apps/a/rules/r" ? "PUT" : "POST", path,
-                    Status(std::string(path) == "/api/apps/a/rules" ? 201 : 200,
+                    Answer(std::string(path) == "/api/apps/a/rules" ? 201 : 200,
                            std::string(path).ends_with("simulate") ? EventsBody : RuleBody));
-    peer.Script("PUT", "/api/apps/a/rules/r/enable", Status(200, RuleBody));
-    peer.Script("PUT", "/api/apps/a/rules/r/disable", Status(200, RuleBody));
+    peer.Script("PUT", "/api/apps/a/rules/r/enable", Answer(200, RuleBody));
+    peer.Script("PUT", "/api/apps/a/rules/r/disable", Answer(200, RuleBody));
     for (const char* path : {"/api/apps/a/rules/r/trigger", "/api/apps/a/rules/r/run", "/api/apps/a/rules/events/e"})
-        peer.Script("PUT", path, Status(204));
+        peer.Script("PUT", path, Answer(204));
     for (const char* path : {"/api/apps/a/rules/run", "/api/apps/a/rules/r", "/api/apps/a/rules/r/events",
                              "/api/apps/a/rules/events", "/api/apps/a/rules/events/e"})
-        peer.Script("DELETE", path, Status(204));
+        peer.Script("DELETE", path, Answer(204));
 
     CreateRuleDto create;
     auto webhook = std::make_shared<WebhookRuleActionDto>();
@@ -250,12 +206,12 @@ TEST_F(RulesTest, RequiredArgumentsFailTheTaskBeforeAnythingIsSent) {
 
 TEST_F(RulesTest, ResultsAsRead) {
     peer.Script("GET", "/api/rules/actions",
-                Status(200, R"({"Webhook":{"description":"d","display":"Webhook","properties":[)"
+                Answer(200, R"({"Webhook":{"description":"d","display":"Webhook","properties":[)"
                             R"({"editor":"Url","name":"url","display":"Url","isFormattable":true,"isRequired":true}]},)"
                             R"("Algolia":{"description":"","display":"","properties":[]}})"));
-    peer.Script("GET", "/api/rules/eventtypes", Status(200, "[]"));
-    peer.Script("GET", "/api/rules/eventtypes/t", Status(200, "[]"));
-    peer.Script("GET", "/api/apps/a/rules", Status(200, R"({"_links":{},"items":[)" + RuleBody + "]}"));
+    peer.Script("GET", "/api/rules/eventtypes", Answer(200, "[]"));
+    peer.Script("GET", "/api/rules/eventtypes/t", Answer(200, "[]"));
+    peer.Script("GET", "/api/apps/a/rules", Answer(200, R"({"_links":{},"items":[)" + RuleBody + "]}"));
 
     const auto actions = Platform::SyncWait(client.Rules_GetActionsAsync());
     ASSERT_EQ(actions.size(), 2u);
@@ -269,8 +225,56 @@ TEST_F(RulesTest, ResultsAsRead) {
     EXPECT_EQ(dynamic_cast<UsageRuleTriggerDto&>(*list.Items[0].Trigger).Limit, 9);
 }
 
+}  // namespace
+
+// A caller's own action types, outside the family's registry.
+namespace CallerActions {
+struct AuditHook : WebhookRuleActionDto {
+    int Level = 3;  // the caller's own member: not in any table, never sent
+};
+struct Beacon : RuleActionDto {};
+}  // namespace CallerActions
+
+namespace {
+
+TEST_F(RulesTest, ACallersOwnActionTypeIsSentUnderItsSimpleName) {
+    peer.Script("POST", "/api/apps/a/rules", Answer(201, RuleBody));
+    CreateRuleDto create;
+    create.Trigger = std::make_shared<ManualRuleTriggerDto>();
+    auto hook = std::make_shared<CallerActions::AuditHook>();
+    hook->Url = "u";
+    create.Action = hook;
+    EXPECT_FALSE(Outcome(client.Rules_PostRuleAsync("a", create)));
+    create.Action = std::make_shared<CallerActions::Beacon>();
+    EXPECT_FALSE(Outcome(client.Rules_PostRuleAsync("a", create)));
+    const auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body,
+              R"({"trigger":{"triggerType":"Manual"},"action":{"actionType":"AuditHook","url":"u","method":"POST"}})");
+    EXPECT_EQ(requests[1].body, R"({"trigger":{"triggerType":"Manual"},"action":{"actionType":"Beacon"}})");
+}
+
+TEST_F(RulesTest, UntypedValuesKeepNumbersBeyondSixtyFourBits) {
+    const std::string schema = R"({"type":"object","maximum":340282366920938463463374607431768211456})";
+    peer.Script("GET", "/api/rules/eventtypes/t", Answer(200, schema));
+    for (const bool stringMode : {false, true}) {
+        SCOPED_TRACE(stringMode ? "string mode" : "stream mode");
+        client.ReadResponseAsString = stringMode;
+        const Json read = Platform::SyncWait(client.Rules_GetEventSchemaAsync("t"));
+        EXPECT_EQ(Platform::Contracts::BigNumberText(read["maximum"]), "340282366920938463463374607431768211456");
+        EXPECT_EQ(Platform::Contracts::DumpJson(read), schema);
+    }
+    const std::string events =
+        R"({"_links":{},"total":1,"items":[{"eventId":"0f8fad5b-d9cb-469f-a165-70867728950e",)"
+        R"("uniqueId":"u","eventName":"n","event":{"id":99999999999999999999},"skipReasons":[]}]})";
+    peer.Script("GET", "/api/apps/a/rules/r1/simulate", Answer(200, events));
+    const SimulatedRuleEventsDto simulated = Platform::SyncWait(client.Rules_SimulateGETAsync("a", "r1"));
+    ASSERT_EQ(simulated.Items.size(), 1u);
+    EXPECT_EQ(Platform::Contracts::BigNumberText(simulated.Items[0].Event["id"]), "99999999999999999999");
+}
+
 TEST_F(RulesTest, ErrorTextsCarryNoRequestBody) {
-    peer.Script("POST", "/api/apps/a/rules", Status(400, ErrorBody));
+    peer.Script("POST", "/api/apps/a/rules", Answer(400, ErrorBody));
     CreateRuleDto create;
     auto tweet = std::make_shared<TweetRuleActionDto>();
     tweet->AccessToken = "token-hunter2";

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
 #include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -27,71 +27,9 @@ const std::string SchemaBody =
     R"("isHidden":false,"isLocked":false,"isDisabled":false,"partitioning":"invariant",)"
     R"("properties":{"fieldType":"String"}}]})";
 const std::string SchemasBody = R"({"_links":{},"items":[)" + SchemaBody + "]}";
-const std::string Unexpected = "The HTTP status code of the response was not expected (";
-const std::string NullResponse = "Response was null which was not expected.";
-const std::string JsonType = "application/json";
-const std::string EmptyJsonType = "application/json; charset=utf-8";
 
-Reply Status(int status, std::string body = {}) {
-    Reply reply;
-    reply.status = status;
-    if (body.empty()) {
-        reply.noBody = status == 204;  // other statuses say Content-Length: 0
-    } else {
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = std::move(body);
-    }
-    return reply;
-}
-
-struct Case {
-    const char* name;
-    std::function<std::exception_ptr(GeneralAPIClient&)> call;
-    const char* method;
-    std::string target;
-    Reply reply;
-    std::string message;  // "" for success; else the head of the error's message
-    bool errorBody = false;
-    std::optional<std::string> body = std::nullopt;  // the JSON sent (compared as JSON), "" for none; null: not checked
-    std::optional<std::string> contentType = std::nullopt;  // of the request
-    std::optional<std::string> accept = JsonType;
-};
-
-void RunCases(ManagementPeer& peer, GeneralAPIClient& client, std::span<const Case> cases) {
-    std::size_t sent = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        peer.Script(c.method, c.target, c.reply);
-        const std::exception_ptr error = c.call(client);
-        const auto requests = peer.Requests();
-        ASSERT_EQ(requests.size(), ++sent);
-        const auto& request = requests.back();
-        EXPECT_EQ(request.method, c.method);
-        EXPECT_EQ(request.target, c.target);
-        EXPECT_EQ(request.Header("Content-Type"), c.contentType);
-        EXPECT_EQ(request.Header("Accept"), c.accept);
-        if (c.body && c.body->empty()) {
-            EXPECT_EQ(request.body, "");
-        } else if (c.body) {
-            EXPECT_EQ(nlohmann::json::parse(request.body), nlohmann::json::parse(*c.body));
-        }
-        if (c.message.empty()) {
-            EXPECT_FALSE(error);
-            continue;
-        }
-        const auto* failure = As<ApiException>(error);
-        if (!failure) continue;
-        const std::string what = failure->what();
-        EXPECT_EQ(what.substr(0, what.find("\n\nStatus: ")), c.message);
-        EXPECT_EQ(failure->StatusCode(), c.reply.status);
-        EXPECT_EQ(dynamic_cast<const ApiExceptionOf<ErrorDto>*>(failure) != nullptr, c.errorBody);
-        if (c.reply.body.empty() && c.message.starts_with(Unexpected)) {
-            EXPECT_EQ(failure->Response(), std::nullopt);  // an undeclared status without content has no text
-        } else if (c.reply.body.empty() && c.message != NullResponse) {
-            EXPECT_EQ(failure->Response(), std::string());  // a plain error without content has the empty text
-        }
-    }
-}
+// Every request of these groups accepts JSON; a row that names no body sends no Content-Type.
+const Sent SchemaDefault{JsonType, std::nullopt, std::nullopt};
 
 // The fixture's runner, reachable from the tables' calls.
 struct Access : ManagementTest {
@@ -113,75 +51,77 @@ TEST_F(SchemaGroupsTest, SchemasUrlsBodiesStatusesAndMessages) {
     twoUrls["app"] = "app://{id}";
     const Case cases[] = {
         {"list", [](auto& c) { return Done(c.Schemas_GetSchemasAsync("blog")); }, "GET", schemas,
-         Status(200, SchemasBody), "", false, "", std::nullopt},
-        {"list 404", [](auto& c) { return Done(c.Schemas_GetSchemasAsync("blog")); }, "GET", schemas, Status(404),
+         Answer(200, SchemasBody), "", false, Sent{JsonType, std::nullopt, ""}},
+        {"list 404", [](auto& c) { return Done(c.Schemas_GetSchemasAsync("blog")); }, "GET", schemas, Answer(404),
          "App not found."},
         {"list null", [](auto& c) { return Done(c.Schemas_GetSchemasAsync("blog")); }, "GET", schemas,
-         Status(200, "null"), NullResponse},
+         Answer(200, "null"), NullResponse},
         {"list 400 is unexpected", [](auto& c) { return Done(c.Schemas_GetSchemasAsync("blog")); }, "GET", schemas,
-         Status(400, ErrorBody), Unexpected + "400)."},
+         Answer(400, ErrorBody), Unexpected + "400)."},
         {"create", [&](auto& c) { return Done(c.Schemas_PostSchemaAsync("blog", create)); }, "POST", schemas,
-         Status(201, SchemaBody), "", false,
-         R"({"name":"posts","type":"Default","isSingleton":false,"isPublished":false})", JsonType},
+         Answer(201, SchemaBody), "", false,
+         Sent{JsonType, JsonType, R"({"isPublished":false,"name":"posts","type":"Default","isSingleton":false})"}},
         {"create 200 is unexpected", [&](auto& c) { return Done(c.Schemas_PostSchemaAsync("blog", create)); }, "POST",
-         schemas, Status(200, SchemaBody), Unexpected + "200).", false, std::nullopt, JsonType},
+         schemas, Answer(200, SchemaBody), Unexpected + "200).", false, Sent{JsonType, JsonType, std::nullopt}},
         {"create declares no 404", [&](auto& c) { return Done(c.Schemas_PostSchemaAsync("blog", create)); }, "POST",
-         schemas, Status(404), Unexpected + "404).", false, std::nullopt, JsonType},
+         schemas, Answer(404), Unexpected + "404).", false, Sent{JsonType, JsonType, std::nullopt}},
         {"create 400", [&](auto& c) { return Done(c.Schemas_PostSchemaAsync("blog", create)); }, "POST", schemas,
-         Status(400, ErrorBody), "Schema request not valid.", true, std::nullopt, JsonType},
+         Answer(400, ErrorBody), "Schema request not valid.", true, Sent{JsonType, JsonType, std::nullopt}},
         {"create 409", [&](auto& c) { return Done(c.Schemas_PostSchemaAsync("blog", create)); }, "POST", schemas,
-         Status(409, ErrorBody), "Schema name already in use.", true, std::nullopt, JsonType},
+         Answer(409, ErrorBody), "Schema name already in use.", true, Sent{JsonType, JsonType, std::nullopt}},
         {"read", [](auto& c) { return Done(c.Schemas_GetSchemaAsync("blog", "posts")); }, "GET", posts,
-         Status(200, SchemaBody), "", false, "", std::nullopt},
+         Answer(200, SchemaBody), "", false, Sent{JsonType, std::nullopt, ""}},
         {"read 400 is unexpected", [](auto& c) { return Done(c.Schemas_GetSchemaAsync("blog", "posts")); }, "GET",
-         posts, Status(400, ErrorBody), Unexpected + "400)."},
+         posts, Answer(400, ErrorBody), Unexpected + "400)."},
         {"read 404 without content", [](auto& c) { return Done(c.Schemas_GetSchemaAsync("blog", "posts")); }, "GET",
-         posts, Status(404), "Schema or app not found."},
+         posts, Answer(404), "Schema or app not found."},
         {"read 403 without content", [](auto& c) { return Done(c.Schemas_GetSchemaAsync("blog", "posts")); }, "GET",
-         posts, Status(403), Unexpected + "403)."},
+         posts, Answer(403), Unexpected + "403)."},
         {"update 400", [](auto& c) { return Done(c.Schemas_PutSchemaAsync("blog", "posts", UpdateSchemaDto{})); },
-         "PUT", posts, Status(400, ErrorBody), "Schema request not valid.", true, R"({"validateOnPublish":false})",
-         JsonType},
+         "PUT", posts, Answer(400, ErrorBody), "Schema request not valid.", true,
+         Sent{JsonType, JsonType, R"({"validateOnPublish":false})"}},
         {"update 409 is unexpected",
          [](auto& c) { return Done(c.Schemas_PutSchemaAsync("blog", "posts", UpdateSchemaDto{})); }, "PUT", posts,
-         Status(409, ErrorBody), Unexpected + "409).", false, std::nullopt, JsonType},
+         Answer(409, ErrorBody), Unexpected + "409).", false, Sent{JsonType, JsonType, std::nullopt}},
         {"delete", [](auto& c) { return Done(c.Schemas_DeleteSchemaAsync("blog", "posts")); }, "DELETE", posts,
-         Status(204), "", false, "", std::nullopt, std::nullopt},
+         Answer(204), "", false, Sent{std::nullopt, std::nullopt, ""}},
         {"delete 200 is unexpected", [](auto& c) { return Done(c.Schemas_DeleteSchemaAsync("blog", "posts")); },
-         "DELETE", posts, Status(200, SchemaBody), Unexpected + "200).", false, "", std::nullopt, std::nullopt},
+         "DELETE", posts, Answer(200, SchemaBody), Unexpected + "200).", false, Sent{std::nullopt, std::nullopt, ""}},
         {"delete 400 with a null body", [](auto& c) { return Done(c.Schemas_DeleteSchemaAsync("blog", "posts")); },
-         "DELETE", posts, Status(400, "null"), NullResponse, false, "", std::nullopt, std::nullopt},
+         "DELETE", posts, Answer(400, "null"), NullResponse, false, Sent{std::nullopt, std::nullopt, ""}},
         {"delete 400", [](auto& c) { return Done(c.Schemas_DeleteSchemaAsync("blog", "posts")); }, "DELETE", posts,
-         Status(400, ErrorBody), "Validation error.", true, "", std::nullopt, std::nullopt},
+         Answer(400, ErrorBody), "Validation error.", true, Sent{std::nullopt, std::nullopt, ""}},
         {"a schema name stays one segment", [](auto& c) { return Done(c.Schemas_DeleteSchemaAsync("blog", "a/b c")); },
-         "DELETE", schemas + "/a%2Fb%20c", Status(204), "", false, "", std::nullopt, std::nullopt},
+         "DELETE", schemas + "/a%2Fb%20c", Answer(204), "", false, Sent{std::nullopt, std::nullopt, ""}},
         {"sync", [](auto& c) { return Done(c.Schemas_PutSchemaSyncAsync("blog", "posts", SynchronizeSchemaDto{})); },
-         "PUT", posts + "/sync", Status(200, SchemaBody), "", false,
-         R"({"noFieldDeletion":false,"noFieldRecreation":false,"isPublished":false})", JsonType},
+         "PUT", posts + "/sync", Answer(200, SchemaBody), "", false,
+         Sent{JsonType, JsonType, R"({"isPublished":false,"noFieldDeletion":false,"noFieldRecreation":false})"}},
         {"category without a name",
          [](auto& c) { return Done(c.Schemas_PutCategoryAsync("blog", "posts", ChangeCategoryDto{})); }, "PUT",
-         posts + "/category", Status(200, SchemaBody), "", false, "{}", JsonType},
+         posts + "/category", Answer(200, SchemaBody), "", false, Sent{JsonType, JsonType, "{}"}},
         {"category 404", [](auto& c) { return Done(c.Schemas_PutCategoryAsync("blog", "posts", ChangeCategoryDto{})); },
-         "PUT", posts + "/category", Status(404, "gone"), "Schema or app not found.", false, "{}", JsonType},
+         "PUT", posts + "/category", Answer(404, "gone"), "Schema or app not found.", false,
+         Sent{JsonType, JsonType, "{}"}},
         {"no preview urls",
          [](auto& c) { return Done(c.Schemas_PutPreviewUrlsAsync("blog", "posts", OrderedMap<std::string>{})); }, "PUT",
-         posts + "/preview-urls", Status(200, SchemaBody), "", false, "{}", JsonType},
+         posts + "/preview-urls", Answer(200, SchemaBody), "", false, Sent{JsonType, JsonType, "{}"}},
         {"two preview urls", [&](auto& c) { return Done(c.Schemas_PutPreviewUrlsAsync("blog", "posts", twoUrls)); },
-         "PUT", posts + "/preview-urls", Status(400, ErrorBody), "Schema request not valid.", true,
-         R"({"web":"https://w.example/{id}","app":"app://{id}"})", JsonType},
+         "PUT", posts + "/preview-urls", Answer(400, ErrorBody), "Schema request not valid.", true,
+         Sent{JsonType, JsonType, R"({"web":"https://w.example/{id}","app":"app://{id}"})"}},
         {"scripts", [](auto& c) { return Done(c.Schemas_PutScriptsAsync("blog", "posts", SchemaScriptsDto{})); }, "PUT",
-         posts + "/scripts", Status(500, ErrorBody), "Operation failed.", true, "{}", JsonType},
+         posts + "/scripts", Answer(500, ErrorBody), "Operation failed.", true, Sent{JsonType, JsonType, "{}"}},
         {"field rules",
          [](auto& c) { return Done(c.Schemas_PutRulesAsync("blog", "posts", ConfigureFieldRulesDto{})); }, "PUT",
-         posts + "/rules", Status(200, SchemaBody), "", false, "{}", JsonType},
+         posts + "/rules", Answer(200, SchemaBody), "", false, Sent{JsonType, JsonType, "{}"}},
         {"publish", [](auto& c) { return Done(c.Schemas_PublishSchemaAsync("blog", "posts")); }, "PUT",
-         posts + "/publish", Status(200, SchemaBody), "", false, "", EmptyJsonType},
+         posts + "/publish", Answer(200, SchemaBody), "", false, Sent{JsonType, EmptyJsonType, ""}},
         {"publish 201 is unexpected", [](auto& c) { return Done(c.Schemas_PublishSchemaAsync("blog", "posts")); },
-         "PUT", posts + "/publish", Status(201, SchemaBody), Unexpected + "201).", false, "", EmptyJsonType},
+         "PUT", posts + "/publish", Answer(201, SchemaBody), Unexpected + "201).", false,
+         Sent{JsonType, EmptyJsonType, ""}},
         {"unpublish 400", [](auto& c) { return Done(c.Schemas_UnpublishSchemaAsync("blog", "posts")); }, "PUT",
-         posts + "/unpublish", Status(400, ErrorBody), "Validation error.", true, "", EmptyJsonType},
+         posts + "/unpublish", Answer(400, ErrorBody), "Validation error.", true, Sent{JsonType, EmptyJsonType, ""}},
     };
-    RunCases(peer, client, cases);
+    RunCases(peer, client, cases, SchemaDefault);
 }
 
 TEST_F(SchemaGroupsTest, SchemaFieldsUrlsBodiesStatusesAndMessages) {
@@ -199,91 +139,100 @@ TEST_F(SchemaGroupsTest, SchemaFieldsUrlsBodiesStatusesAndMessages) {
     const std::string fieldMissingLocking = "Field, schema, or app not found.";
     const Case cases[] = {
         {"add", [&](auto& c) { return Done(c.SchemaFields_PostFieldAsync("blog", "posts", add)); }, "POST", fields,
-         Status(201, SchemaBody), "", false, std::nullopt, JsonType},
+         Answer(201, SchemaBody), "", false, Sent{JsonType, JsonType, std::nullopt}},
         {"add 200 is unexpected", [&](auto& c) { return Done(c.SchemaFields_PostFieldAsync("blog", "posts", add)); },
-         "POST", fields, Status(200, SchemaBody), Unexpected + "200).", false, std::nullopt, JsonType},
+         "POST", fields, Answer(200, SchemaBody), Unexpected + "200).", false, Sent{JsonType, JsonType, std::nullopt}},
         {"add 404", [&](auto& c) { return Done(c.SchemaFields_PostFieldAsync("blog", "posts", add)); }, "POST", fields,
-         Status(404), "Schema or app not found.", false, std::nullopt, JsonType},
+         Answer(404), "Schema or app not found.", false, Sent{JsonType, JsonType, std::nullopt}},
         {"add 409", [&](auto& c) { return Done(c.SchemaFields_PostFieldAsync("blog", "posts", add)); }, "POST", fields,
-         Status(409, ErrorBody), "Schema field name already in use.", true, std::nullopt, JsonType},
+         Answer(409, ErrorBody), "Schema field name already in use.", true, Sent{JsonType, JsonType, std::nullopt}},
         {"add nested", [&](auto& c) { return Done(c.SchemaFields_PostNestedFieldAsync("blog", "posts", 3, add)); },
-         "POST", fields + "/3/nested", Status(201, SchemaBody), "", false, std::nullopt, JsonType},
+         "POST", fields + "/3/nested", Answer(201, SchemaBody), "", false, Sent{JsonType, JsonType, std::nullopt}},
         {"add nested 200 is unexpected",
          [&](auto& c) { return Done(c.SchemaFields_PostNestedFieldAsync("blog", "posts", 3, add)); }, "POST",
-         fields + "/3/nested", Status(200, SchemaBody), Unexpected + "200).", false, std::nullopt, JsonType},
+         fields + "/3/nested", Answer(200, SchemaBody), Unexpected + "200).", false,
+         Sent{JsonType, JsonType, std::nullopt}},
         {"add nested 400", [&](auto& c) { return Done(c.SchemaFields_PostNestedFieldAsync("blog", "posts", 3, add)); },
-         "POST", fields + "/3/nested", Status(400, ErrorBody), "Schema request not valid.", true, std::nullopt,
-         JsonType},
+         "POST", fields + "/3/nested", Answer(400, ErrorBody), "Schema request not valid.", true,
+         Sent{JsonType, JsonType, std::nullopt}},
         {"add nested 404", [&](auto& c) { return Done(c.SchemaFields_PostNestedFieldAsync("blog", "posts", 3, add)); },
-         "POST", fields + "/3/nested", Status(404), fieldMissing, false, std::nullopt, JsonType},
+         "POST", fields + "/3/nested", Answer(404), fieldMissing, false, Sent{JsonType, JsonType, std::nullopt}},
         {"add nested 409", [&](auto& c) { return Done(c.SchemaFields_PostNestedFieldAsync("blog", "posts", 3, add)); },
-         "POST", fields + "/3/nested", Status(409, ErrorBody), "Schema field name already in use.", true, std::nullopt,
-         JsonType},
+         "POST", fields + "/3/nested", Answer(409, ErrorBody), "Schema field name already in use.", true,
+         Sent{JsonType, JsonType, std::nullopt}},
         {"ui fields with an empty list",
          [&](auto& c) { return Done(c.SchemaFields_PutSchemaUIFieldsAsync("blog", "posts", ui)); }, "PUT",
-         fields + "/ui", Status(400, ErrorBody), "Schema request not valid.", true, R"({"fieldsInLists":[]})",
-         JsonType},
+         fields + "/ui", Answer(400, ErrorBody), "Schema request not valid.", true,
+         Sent{JsonType, JsonType, R"({"fieldsInLists":[]})"}},
         {"ordering", [&](auto& c) { return Done(c.SchemaFields_PutSchemaFieldOrderingAsync("blog", "posts", order)); },
-         "PUT", fields + "/ordering", Status(200, SchemaBody), "", false, R"({"fieldIds":[3,1,2]})", JsonType},
+         "PUT", fields + "/ordering", Answer(200, SchemaBody), "", false,
+         Sent{JsonType, JsonType, R"({"fieldIds":[3,1,2]})"}},
         {"ordering 404",
          [&](auto& c) { return Done(c.SchemaFields_PutSchemaFieldOrderingAsync("blog", "posts", order)); }, "PUT",
-         fields + "/ordering", Status(404), "Schema or app not found.", false, std::nullopt, JsonType},
+         fields + "/ordering", Answer(404), "Schema or app not found.", false, Sent{JsonType, JsonType, std::nullopt}},
         {"nested ordering under parent -1",
          [&](auto& c) { return Done(c.SchemaFields_PutNestedFieldOrderingAsync("blog", "posts", -1, order)); }, "PUT",
-         fields + "/-1/nested/ordering", Status(400, ErrorBody), "Schema field request not valid.", true,
-         R"({"fieldIds":[3,1,2]})", JsonType},
+         fields + "/-1/nested/ordering", Answer(400, ErrorBody), "Schema field request not valid.", true,
+         Sent{JsonType, JsonType, R"({"fieldIds":[3,1,2]})"}},
         {"nested ordering 404",
          [&](auto& c) { return Done(c.SchemaFields_PutNestedFieldOrderingAsync("blog", "posts", 3, order)); }, "PUT",
-         fields + "/3/nested/ordering", Status(404), fieldMissing, false, std::nullopt, JsonType},
+         fields + "/3/nested/ordering", Answer(404), fieldMissing, false, Sent{JsonType, JsonType, std::nullopt}},
         {"update field 0",
          [](auto& c) { return Done(c.SchemaFields_PutFieldAsync("blog", "posts", 0, UpdateFieldDto{})); }, "PUT",
-         fields + "/0", Status(400, ErrorBody), "Schema field request not valid.", true, std::nullopt, JsonType},
+         fields + "/0", Answer(400, ErrorBody), "Schema field request not valid.", true,
+         Sent{JsonType, JsonType, std::nullopt}},
         {"update field 404",
          [](auto& c) { return Done(c.SchemaFields_PutFieldAsync("blog", "posts", 7, UpdateFieldDto{})); }, "PUT",
-         fields + "/7", Status(404), fieldMissing, false, std::nullopt, JsonType},
+         fields + "/7", Answer(404), fieldMissing, false, Sent{JsonType, JsonType, std::nullopt}},
         {"delete field", [](auto& c) { return Done(c.SchemaFields_DeleteFieldAsync("blog", "posts", 7)); }, "DELETE",
-         fields + "/7", Status(200, SchemaBody), "", false, "", std::nullopt},
+         fields + "/7", Answer(200, SchemaBody), "", false, Sent{JsonType, std::nullopt, ""}},
         {"delete field 400", [](auto& c) { return Done(c.SchemaFields_DeleteFieldAsync("blog", "posts", 7)); },
-         "DELETE", fields + "/7", Status(400, ErrorBody), invalidOrLocked, true, "", std::nullopt},
+         "DELETE", fields + "/7", Answer(400, ErrorBody), invalidOrLocked, true, Sent{JsonType, std::nullopt, ""}},
         {"update nested 409 is unexpected",
          [](auto& c) { return Done(c.SchemaFields_PutNestedFieldAsync("blog", "posts", 3, 7, UpdateFieldDto{})); },
-         "PUT", fields + "/3/nested/7", Status(409, ErrorBody), Unexpected + "409).", false, std::nullopt, JsonType},
+         "PUT", fields + "/3/nested/7", Answer(409, ErrorBody), Unexpected + "409).", false,
+         Sent{JsonType, JsonType, std::nullopt}},
         {"update nested 400",
          [](auto& c) { return Done(c.SchemaFields_PutNestedFieldAsync("blog", "posts", 3, 7, UpdateFieldDto{})); },
-         "PUT", fields + "/3/nested/7", Status(400, ErrorBody), invalidOrLocked, true, std::nullopt, JsonType},
+         "PUT", fields + "/3/nested/7", Answer(400, ErrorBody), invalidOrLocked, true,
+         Sent{JsonType, JsonType, std::nullopt}},
         {"delete nested", [](auto& c) { return Done(c.SchemaFields_DeleteNestedFieldAsync("blog", "posts", 3, 7)); },
-         "DELETE", fields + "/3/nested/7", Status(200, SchemaBody), "", false, "", std::nullopt},
+         "DELETE", fields + "/3/nested/7", Answer(200, SchemaBody), "", false, Sent{JsonType, std::nullopt, ""}},
         {"delete nested 201 is unexpected",
          [](auto& c) { return Done(c.SchemaFields_DeleteNestedFieldAsync("blog", "posts", 3, 7)); }, "DELETE",
-         fields + "/3/nested/7", Status(201, SchemaBody), Unexpected + "201).", false, "", std::nullopt},
+         fields + "/3/nested/7", Answer(201, SchemaBody), Unexpected + "201).", false,
+         Sent{JsonType, std::nullopt, ""}},
         {"lock field 400", [](auto& c) { return Done(c.SchemaFields_LockFieldAsync("blog", "posts", 7)); }, "PUT",
-         fields + "/7/lock", Status(400, ErrorBody), invalidOrLocked, true, "", EmptyJsonType},
+         fields + "/7/lock", Answer(400, ErrorBody), invalidOrLocked, true, Sent{JsonType, EmptyJsonType, ""}},
         {"hide field 404", [](auto& c) { return Done(c.SchemaFields_HideFieldAsync("blog", "posts", 7)); }, "PUT",
-         fields + "/7/hide", Status(404), fieldMissing, false, "", EmptyJsonType},
+         fields + "/7/hide", Answer(404), fieldMissing, false, Sent{JsonType, EmptyJsonType, ""}},
         {"show field 500", [](auto& c) { return Done(c.SchemaFields_ShowFieldAsync("blog", "posts", 7)); }, "PUT",
-         fields + "/7/show", Status(500, ErrorBody), "Operation failed.", true, "", EmptyJsonType},
+         fields + "/7/show", Answer(500, ErrorBody), "Operation failed.", true, Sent{JsonType, EmptyJsonType, ""}},
         {"enable the largest id",
          [&](auto& c) { return Done(c.SchemaFields_EnableFieldAsync("blog", "posts", largest)); }, "PUT",
-         fields + "/9223372036854775807/enable", Status(200, SchemaBody), "", false, "", EmptyJsonType},
+         fields + "/9223372036854775807/enable", Answer(200, SchemaBody), "", false, Sent{JsonType, EmptyJsonType, ""}},
         {"disable field 403 is unexpected",
          [](auto& c) { return Done(c.SchemaFields_DisableFieldAsync("blog", "posts", 7)); }, "PUT",
-         fields + "/7/disable", Status(403), Unexpected + "403).", false, "", EmptyJsonType},
+         fields + "/7/disable", Answer(403), Unexpected + "403).", false, Sent{JsonType, EmptyJsonType, ""}},
         {"lock nested 404", [](auto& c) { return Done(c.SchemaFields_LockNestedFieldAsync("blog", "posts", 3, 7)); },
-         "PUT", fields + "/3/nested/7/lock", Status(404), fieldMissingLocking, false, "", EmptyJsonType},
+         "PUT", fields + "/3/nested/7/lock", Answer(404), fieldMissingLocking, false,
+         Sent{JsonType, EmptyJsonType, ""}},
         {"hide nested 404", [](auto& c) { return Done(c.SchemaFields_HideNestedFieldAsync("blog", "posts", 3, 7)); },
-         "PUT", fields + "/3/nested/7/hide", Status(404), fieldMissingLocking, false, "", EmptyJsonType},
+         "PUT", fields + "/3/nested/7/hide", Answer(404), fieldMissingLocking, false,
+         Sent{JsonType, EmptyJsonType, ""}},
         {"show nested 404", [](auto& c) { return Done(c.SchemaFields_ShowNestedFieldAsync("blog", "posts", 3, 7)); },
-         "PUT", fields + "/3/nested/7/show", Status(404), fieldMissing, false, "", EmptyJsonType},
+         "PUT", fields + "/3/nested/7/show", Answer(404), fieldMissing, false, Sent{JsonType, EmptyJsonType, ""}},
         {"enable nested", [](auto& c) { return Done(c.SchemaFields_EnableNestedFieldAsync("blog", "posts", -1, 0)); },
-         "PUT", fields + "/-1/nested/0/enable", Status(200, SchemaBody), "", false, "", EmptyJsonType},
+         "PUT", fields + "/-1/nested/0/enable", Answer(200, SchemaBody), "", false, Sent{JsonType, EmptyJsonType, ""}},
         {"enable nested 201 is unexpected",
          [](auto& c) { return Done(c.SchemaFields_EnableNestedFieldAsync("blog", "posts", 3, 7)); }, "PUT",
-         fields + "/3/nested/7/enable", Status(201, SchemaBody), Unexpected + "201).", false, "", EmptyJsonType},
+         fields + "/3/nested/7/enable", Answer(201, SchemaBody), Unexpected + "201).", false,
+         Sent{JsonType, EmptyJsonType, ""}},
         {"disable nested 400 with a null body",
          [](auto& c) { return Done(c.SchemaFields_DisableNestedFieldAsync("blog", "posts", 3, 7)); }, "PUT",
-         fields + "/3/nested/7/disable", Status(400, "null"), NullResponse, false, "", EmptyJsonType},
+         fields + "/3/nested/7/disable", Answer(400, "null"), NullResponse, false, Sent{JsonType, EmptyJsonType, ""}},
     };
-    RunCases(peer, client, cases);
+    RunCases(peer, client, cases, SchemaDefault);
 }
 
 TEST_F(SchemaGroupsTest, ArgumentsRefusedBeforeAnythingIsSent) {
@@ -327,7 +276,7 @@ TEST_F(SchemaGroupsTest, ArgumentsRefusedBeforeAnythingIsSent) {
 }
 
 TEST_F(SchemaGroupsTest, SchemasAsRead) {
-    peer.Script("GET", "/api/apps/blog/schemas", Status(200, SchemasBody));
+    peer.Script("GET", "/api/apps/blog/schemas", Answer(200, SchemasBody));
     const SchemasDto list = Platform::SyncWait(client.Schemas_GetSchemasAsync("blog"));
     ASSERT_EQ(list.Items->size(), 1u);
     const SchemaDto& schema = list.Items->front();

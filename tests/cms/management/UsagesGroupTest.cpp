@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/cms/management/GroupCases.h"
+#include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -29,36 +30,36 @@ TEST_F(UsagesTest, UrlsStatusesAndMessages) {
     auto log = [](auto& c) { return Finish(c.Usages_GetLogAsync("a")); };
     auto today = [](auto& c) { return Finish(c.Usages_GetCurrentStorageSizeAsync("a b")); };
     auto teamToday = [](auto& c) { return Finish(c.Usages_GetTeamCurrentStorageSizeForTeamAsync("t")); };
-    const OperationCase cases[] = {
+    const Case cases[] = {
         {"calls: own dates, later first, sent unchanged", calls, "GET",
-         "/api/apps/a/usages/calls/2024-03-01/2024-02-01", Status(200, CallsBody)},
-        {"calls 404", calls, "GET", "/api/apps/a/usages/calls/2024-03-01/2024-02-01", Status(404), "App not found."},
+         "/api/apps/a/usages/calls/2024-03-01/2024-02-01", Answer(200, CallsBody)},
+        {"calls 404", calls, "GET", "/api/apps/a/usages/calls/2024-03-01/2024-02-01", Answer(404), "App not found."},
         {"calls 400 is unexpected", calls, "GET", "/api/apps/a/usages/calls/2024-03-01/2024-02-01",
-         Status(400, ErrorBody), Unexpected + "400)."},
+         Answer(400, ErrorBody), Unexpected + "400)."},
         {"calls without details", calls, "GET", "/api/apps/a/usages/calls/2024-03-01/2024-02-01",
-         Status(200, R"({"totalCalls":1,"totalBytes":2,"monthCalls":3,"monthBytes":4,"blockingApiCalls":5,)"
+         Answer(200, R"({"totalCalls":1,"totalBytes":2,"monthCalls":3,"monthBytes":4,"blockingApiCalls":5,)"
                      R"("allowedBytes":6,"allowedCalls":7,"averageElapsedMs":1.5})"),
-         CouldNotRead},
+         NotDeserialized},
         {"calls without a count", calls, "GET", "/api/apps/a/usages/calls/2024-03-01/2024-02-01",
-         Status(200, R"({"totalCalls":1,"details":{}})"), CouldNotRead},
-        {"team calls 404", teamCalls, "GET", "/api/teams/t/usages/calls/2024-02-01/2024-03-01", Status(404),
+         Answer(200, R"({"totalCalls":1,"details":{}})"), NotDeserialized},
+        {"team calls 404", teamCalls, "GET", "/api/teams/t/usages/calls/2024-02-01/2024-03-01", Answer(404),
          "Team not found."},
-        {"team calls 500", teamCalls, "GET", "/api/teams/t/usages/calls/2024-02-01/2024-03-01", Status(500, ErrorBody),
+        {"team calls 500", teamCalls, "GET", "/api/teams/t/usages/calls/2024-02-01/2024-03-01", Answer(500, ErrorBody),
          "Operation failed.", true},
-        {"storage range empty", storage, "GET", "/api/apps/a/usages/storage/2024-02-01/2024-03-01", Status(200, "[]")},
-        {"storage range null", storage, "GET", "/api/apps/a/usages/storage/2024-02-01/2024-03-01", Status(200, "null"),
+        {"storage range empty", storage, "GET", "/api/apps/a/usages/storage/2024-02-01/2024-03-01", Answer(200, "[]")},
+        {"storage range null", storage, "GET", "/api/apps/a/usages/storage/2024-02-01/2024-03-01", Answer(200, "null"),
          NullResponse},
-        {"storage range 404", storage, "GET", "/api/apps/a/usages/storage/2024-02-01/2024-03-01", Status(404, "x"),
+        {"storage range 404", storage, "GET", "/api/apps/a/usages/storage/2024-02-01/2024-03-01", Answer(404, "x"),
          "App not found."},
-        {"team storage range 404", teamStorage, "GET", "/api/teams/t/usages/storage/2024-02-01/2024-02-01", Status(404),
+        {"team storage range 404", teamStorage, "GET", "/api/teams/t/usages/storage/2024-02-01/2024-02-01", Answer(404),
          "Team not found."},
-        {"log", log, "GET", "/api/apps/a/usages/log", Status(200, "{}")},
-        {"log 404", log, "GET", "/api/apps/a/usages/log", Status(404), "App not found."},
-        {"today, app escaped", today, "GET", "/api/apps/a%20b/usages/storage/today", Status(200, StorageBody)},
-        {"today 400 is unexpected", today, "GET", "/api/apps/a%20b/usages/storage/today", Status(400, ErrorBody),
+        {"log", log, "GET", "/api/apps/a/usages/log", Answer(200, "{}")},
+        {"log 404", log, "GET", "/api/apps/a/usages/log", Answer(404), "App not found."},
+        {"today, app escaped", today, "GET", "/api/apps/a%20b/usages/storage/today", Answer(200, StorageBody)},
+        {"today 400 is unexpected", today, "GET", "/api/apps/a%20b/usages/storage/today", Answer(400, ErrorBody),
          Unexpected + "400)."},
-        {"team today 404", teamToday, "GET", "/api/teams/t/usages/storage/today", Status(404), "Team not found."},
-        {"team today 500 null", teamToday, "GET", "/api/teams/t/usages/storage/today", Status(500, "null"),
+        {"team today 404", teamToday, "GET", "/api/teams/t/usages/storage/today", Answer(404), "Team not found."},
+        {"team today 500 null", teamToday, "GET", "/api/teams/t/usages/storage/today", Answer(500, "null"),
          NullResponse},
     };
     RunCases(peer, client, cases);
@@ -87,13 +88,13 @@ TEST_F(UsagesTest, RequiredArgumentsFailTheTaskBeforeAnythingIsSent) {
 
 TEST_F(UsagesTest, FiguresAsRead) {
     peer.Script("GET", "/api/apps/a/usages/calls/2024-01-01/2024-01-31",
-                Status(200, R"({"totalCalls":5000000000,"totalBytes":6000000000,"monthCalls":3,"monthBytes":4,)"
+                Answer(200, R"({"totalCalls":5000000000,"totalBytes":6000000000,"monthCalls":3,"monthBytes":4,)"
                             R"("blockingApiCalls":5,"allowedBytes":6,"allowedCalls":7,"averageElapsedMs":1.5,)"
                             R"("details":{"web":[{"date":"2024-01-02","totalCalls":1,"totalBytes":2,)"
                             R"("averageElapsedMs":0.25}],"none":[]}})"));
     peer.Script("GET", "/api/apps/a/usages/storage/2024-01-01/2024-01-31",
-                Status(200, R"([{"date":"2024-01-03","totalCount":3000000000,"totalSize":9}])"));
-    peer.Script("GET", "/api/apps/a/usages/log", Status(200, R"({"downloadUrl":null})"));
+                Answer(200, R"([{"date":"2024-01-03","totalCount":3000000000,"totalSize":9}])"));
+    peer.Script("GET", "/api/apps/a/usages/log", Answer(200, R"({"downloadUrl":null})"));
     const DateTimeOffset from = At("2024-01-01T12:00:00Z");
     const DateTimeOffset to = At("2024-01-31T12:00:00Z");
 

@@ -6,7 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "tests/cms/management/GroupCases.h"
+#include "tests/cms/management/ManagementFixture.h"
+#include "tests/cms/management/OperationTable.h"
 
 namespace Zavuzod::Morlo::Testing {
 namespace {
@@ -25,39 +26,39 @@ TEST_F(UserGroupsTest, UserManagementUrlsStatusesAndMessages) {
     auto deleteUser = [](auto& c) { return Finish(c.UserManagement_DeleteUserAsync("u1")); };
     auto lockUser = [](auto& c) { return Finish(c.UserManagement_LockUserAsync("u1")); };
     auto unlockUser = [](auto& c) { return Finish(c.UserManagement_UnlockUserAsync("u1")); };
-    const OperationCase cases[] = {
+    const Case cases[] = {
         {"list without parameters has no question mark",
          [](auto& c) { return Finish(c.UserManagement_GetUsersAsync({}, {}, {})); }, "GET", base,
-         Status(200, UsersBody)},
+         Answer(200, UsersBody)},
         {"list with skip 0 and take", [](auto& c) { return Finish(c.UserManagement_GetUsersAsync({}, 0, 20)); }, "GET",
-         base + "?skip=0&take=20", Status(200, UsersBody)},
+         base + "?skip=0&take=20", Answer(200, UsersBody)},
         {"list query stays one value", [](auto& c) { return Finish(c.UserManagement_GetUsersAsync("a b&c", {}, {})); },
-         "GET", base + "?query=a%20b%26c", Status(200, UsersBody)},
+         "GET", base + "?query=a%20b%26c", Answer(200, UsersBody)},
         {"list 404 is unexpected", [](auto& c) { return Finish(c.UserManagement_GetUsersAsync({}, {}, {})); }, "GET",
-         base, Status(404), Unexpected + "404)."},
+         base, Answer(404), Unexpected + "404)."},
         {"list 500", [](auto& c) { return Finish(c.UserManagement_GetUsersAsync({}, {}, {})); }, "GET", base,
-         Status(500, ErrorBody), "Operation failed.", true},
-        {"post 201 succeeds", postUser, "POST", base, Status(201, UserBody)},
-        {"post 200 is unexpected", postUser, "POST", base, Status(200, UserBody), Unexpected + "200)."},
-        {"post 400", postUser, "POST", base, Status(400, ErrorBody), "User request not valid.", true},
+         Answer(500, ErrorBody), "Operation failed.", true},
+        {"post 201 succeeds", postUser, "POST", base, Answer(201, UserBody)},
+        {"post 200 is unexpected", postUser, "POST", base, Answer(200, UserBody), Unexpected + "200)."},
+        {"post 400", postUser, "POST", base, Answer(400, ErrorBody), "User request not valid.", true},
         {"an id stays one segment", [](auto& c) { return Finish(c.UserManagement_GetUserAsync("a/b")); }, "GET",
-         base + "/a%2Fb", Status(200, UserBody)},
-        {"get 404 without content", getUser, "GET", base + "/u1", Status(404), "User not found."},
-        {"get 403 is unexpected", getUser, "GET", base + "/u1", Status(403, ErrorBody), Unexpected + "403)."},
-        {"put 400", putUser, "PUT", base + "/u1", Status(400, ErrorBody), "User request not valid.", true},
-        {"put 404", putUser, "PUT", base + "/u1", Status(404, "gone"), "User not found."},
-        {"put 403 is unexpected", putUser, "PUT", base + "/u1", Status(403, ErrorBody), Unexpected + "403)."},
-        {"delete 204 succeeds", deleteUser, "DELETE", base + "/u1", Status(204)},
-        {"delete 200 is unexpected", deleteUser, "DELETE", base + "/u1", Status(200, "{}"), Unexpected + "200)."},
-        {"delete 400", deleteUser, "DELETE", base + "/u1", Status(400, ErrorBody), "Validation error.", true},
-        {"delete 403", deleteUser, "DELETE", base + "/u1", Status(403, ErrorBody), "User is the current user.", true},
-        {"delete 404", deleteUser, "DELETE", base + "/u1", Status(404), "User not found."},
-        {"lock 403", lockUser, "PUT", base + "/u1/lock", Status(403, ErrorBody), "User is the current user.", true},
-        {"lock null body", lockUser, "PUT", base + "/u1/lock", Status(200, "null"), NullResponse},
-        {"unlock 403", unlockUser, "PUT", base + "/u1/unlock", Status(403, ErrorBody), "User is the current user.",
+         base + "/a%2Fb", Answer(200, UserBody)},
+        {"get 404 without content", getUser, "GET", base + "/u1", Answer(404), "User not found."},
+        {"get 403 is unexpected", getUser, "GET", base + "/u1", Answer(403, ErrorBody), Unexpected + "403)."},
+        {"put 400", putUser, "PUT", base + "/u1", Answer(400, ErrorBody), "User request not valid.", true},
+        {"put 404", putUser, "PUT", base + "/u1", Answer(404, "gone"), "User not found."},
+        {"put 403 is unexpected", putUser, "PUT", base + "/u1", Answer(403, ErrorBody), Unexpected + "403)."},
+        {"delete 204 succeeds", deleteUser, "DELETE", base + "/u1", Answer(204)},
+        {"delete 200 is unexpected", deleteUser, "DELETE", base + "/u1", Answer(200, "{}"), Unexpected + "200)."},
+        {"delete 400", deleteUser, "DELETE", base + "/u1", Answer(400, ErrorBody), "Validation error.", true},
+        {"delete 403", deleteUser, "DELETE", base + "/u1", Answer(403, ErrorBody), "User is the current user.", true},
+        {"delete 404", deleteUser, "DELETE", base + "/u1", Answer(404), "User not found."},
+        {"lock 403", lockUser, "PUT", base + "/u1/lock", Answer(403, ErrorBody), "User is the current user.", true},
+        {"lock null body", lockUser, "PUT", base + "/u1/lock", Answer(200, "null"), NullResponse},
+        {"unlock 403", unlockUser, "PUT", base + "/u1/unlock", Answer(403, ErrorBody), "User is the current user.",
          true},
-        {"unlock 404", unlockUser, "PUT", base + "/u1/unlock", Status(404), "User not found."},
-        {"unlock 400", unlockUser, "PUT", base + "/u1/unlock", Status(400, ErrorBody), "Validation error.", true},
+        {"unlock 404", unlockUser, "PUT", base + "/u1/unlock", Answer(404), "User not found."},
+        {"unlock 400", unlockUser, "PUT", base + "/u1/unlock", Answer(400, ErrorBody), "Validation error.", true},
     };
     RunCases(peer, client, cases);
 }
@@ -67,57 +68,57 @@ TEST_F(UserGroupsTest, UsersAndNotificationsUrlsStatusesAndMessages) {
     auto deleteComment = [](auto& c) { return Finish(c.UserNotifications_DeleteCommentAsync("u1", "c1")); };
     auto postProfile = [](auto& c) { return Finish(c.Users_PostUserAsync(UpdateProfileDto{})); };
     auto notifications = [](auto& c) { return Finish(c.UserNotifications_GetNotificationsAsync("u1", {})); };
-    Reply notModified = Status(304);
+    Reply notModified = Answer(304);
     notModified.noBody = true;
-    const OperationCase cases[] = {
+    const Case cases[] = {
         {"resources", [](auto& c) { return Finish(c.Users_GetUserResourcesAsync()); }, "GET", "/api",
-         Status(200, R"({"_links":{"self":{"href":"/api","method":"GET"}}})")},
+         Answer(200, R"({"_links":{"self":{"href":"/api","method":"GET"}}})")},
         {"resources 404 is unexpected", [](auto& c) { return Finish(c.Users_GetUserResourcesAsync()); }, "GET", "/api",
-         Status(404), Unexpected + "404)."},
-        {"profile 204 succeeds", postProfile, "POST", "/api/user", Status(204)},
-        {"profile 200 is unexpected", postProfile, "POST", "/api/user", Status(200, "{}"), Unexpected + "200)."},
-        {"profile 400", postProfile, "POST", "/api/user", Status(400, ErrorBody), "Validation error.", true},
+         Answer(404), Unexpected + "404)."},
+        {"profile 204 succeeds", postProfile, "POST", "/api/user", Answer(204)},
+        {"profile 200 is unexpected", postProfile, "POST", "/api/user", Answer(200, "{}"), Unexpected + "200)."},
+        {"profile 400", postProfile, "POST", "/api/user", Answer(400, ErrorBody), "Validation error.", true},
         {"search without query", [](auto& c) { return Finish(c.Users_GetUsersAsync({})); }, "GET", "/api/users",
-         Status(200, "[]")},
+         Answer(200, "[]")},
         {"search with a blank", [](auto& c) { return Finish(c.Users_GetUsersAsync("a b")); }, "GET",
-         "/api/users?query=a%20b", Status(200, "[" + UserBody + "]")},
+         "/api/users?query=a%20b", Answer(200, "[" + UserBody + "]")},
         {"search null body", [](auto& c) { return Finish(c.Users_GetUsersAsync({})); }, "GET", "/api/users",
-         Status(200, "null"), NullResponse},
+         Answer(200, "null"), NullResponse},
         {"search 404 is unexpected", [](auto& c) { return Finish(c.Users_GetUsersAsync({})); }, "GET", "/api/users",
-         Status(404), Unexpected + "404)."},
-        {"user 404", [](auto& c) { return Finish(c.Users_GetUserAsync("u1")); }, "GET", "/api/users/u1", Status(404),
+         Answer(404), Unexpected + "404)."},
+        {"user 404", [](auto& c) { return Finish(c.Users_GetUserAsync("u1")); }, "GET", "/api/users/u1", Answer(404),
          "User not found."},
         {"user missing a member", [](auto& c) { return Finish(c.Users_GetUserAsync("u1")); }, "GET", "/api/users/u1",
-         Status(200, R"({"_links":{},"id":"u1"})"), CouldNotRead},
-        {"picture 404 is no file", picture, "GET", "/api/users/u1/picture", Status(404, "none"), "User not found."},
+         Answer(200, R"({"_links":{},"id":"u1"})"), NotDeserialized},
+        {"picture 404 is no file", picture, "GET", "/api/users/u1/picture", Answer(404, "none"), "User not found."},
         {"picture 304 is unexpected", picture, "GET", "/api/users/u1/picture", notModified, Unexpected + "304)."},
         {"notifications without version", notifications, "GET", "/api/users/u1/notifications",
-         Status(200, R"({"version":3})")},
+         Answer(200, R"({"version":3})")},
         {"notifications since a 64-bit version",
          [](auto& c) { return Finish(c.UserNotifications_GetNotificationsAsync("u1", 1099511627776)); }, "GET",
-         "/api/users/u1/notifications?version=1099511627776", Status(200, R"({"version":3})")},
-        {"notifications 404 is unexpected", notifications, "GET", "/api/users/u1/notifications", Status(404),
+         "/api/users/u1/notifications?version=1099511627776", Answer(200, R"({"version":3})")},
+        {"notifications 404 is unexpected", notifications, "GET", "/api/users/u1/notifications", Answer(404),
          Unexpected + "404)."},
-        {"delete comment 204", deleteComment, "DELETE", "/api/users/u1/notifications/c1", Status(204)},
+        {"delete comment 204", deleteComment, "DELETE", "/api/users/u1/notifications/c1", Answer(204)},
         {"delete comment 404 keeps the text", deleteComment, "DELETE", "/api/users/u1/notifications/c1",
-         Status(404, "no such comment"), "Comment not found."},
-        {"delete comment 400", deleteComment, "DELETE", "/api/users/u1/notifications/c1", Status(400, ErrorBody),
+         Answer(404, "no such comment"), "Comment not found."},
+        {"delete comment 400", deleteComment, "DELETE", "/api/users/u1/notifications/c1", Answer(400, ErrorBody),
          "Validation error.", true},
         {"delete comment 403 is unexpected", deleteComment, "DELETE", "/api/users/u1/notifications/c1",
-         Status(403, ErrorBody), Unexpected + "403)."},
+         Answer(403, ErrorBody), Unexpected + "403)."},
     };
     RunCases(peer, client, cases);
 }
 
 TEST_F(UserGroupsTest, BodiesContentTypesAndAccept) {
     client.BaseUrl = peer.Root() + "/";  // a trailing slash doubles none
-    peer.Script("POST", "/api/user-management", Status(201, UserBody));
-    peer.Script("PUT", "/api/user-management/u1", Status(200, UserBody));
-    peer.Script("PUT", "/api/user-management/u1/lock", Status(200, UserBody));
-    peer.Script("PUT", "/api/user-management/u1/unlock", Status(200, UserBody));
-    peer.Script("DELETE", "/api/user-management/u1", Status(204));
-    peer.Script("POST", "/api/user", Status(204));
-    peer.Script("DELETE", "/api/users/u1/notifications/c1", Status(204));
+    peer.Script("POST", "/api/user-management", Answer(201, UserBody));
+    peer.Script("PUT", "/api/user-management/u1", Answer(200, UserBody));
+    peer.Script("PUT", "/api/user-management/u1/lock", Answer(200, UserBody));
+    peer.Script("PUT", "/api/user-management/u1/unlock", Answer(200, UserBody));
+    peer.Script("DELETE", "/api/user-management/u1", Answer(204));
+    peer.Script("POST", "/api/user", Answer(204));
+    peer.Script("DELETE", "/api/users/u1/notifications/c1", Answer(204));
     Reply picture;
     picture.headers = {{"Content-Type", "image/png"}};
     picture.body = "PNG";
@@ -194,9 +195,9 @@ TEST_F(UserGroupsTest, RequiredArgumentsFailTheTaskBeforeAnythingIsSent) {
 
 TEST_F(UserGroupsTest, ResultsAsRead) {
     peer.Script("GET", "/api/user-management",
-                Status(200, R"({"_links":{},"total":5000000000,"items":[)" + UserBody + "]}"));
+                Answer(200, R"({"_links":{},"total":5000000000,"items":[)" + UserBody + "]}"));
     peer.Script("GET", "/api/users/u1/notifications",
-                Status(200, R"({"createdComments":[{"id":"c1","time":"2024-01-02T03:04:05Z","user":"u2","text":"hi"}],)"
+                Answer(200, R"({"createdComments":[{"id":"c1","time":"2024-01-02T03:04:05Z","user":"u2","text":"hi"}],)"
                             R"("deletedComments":["c0"],"version":9})"));
     Reply partial;
     partial.status = 206;
@@ -224,8 +225,8 @@ TEST_F(UserGroupsTest, ResultsAsRead) {
 }
 
 TEST_F(UserGroupsTest, ErrorTextsCarryNoPassword) {
-    peer.Script("POST", "/api/user-management", Status(400, ErrorBody));
-    peer.Script("PUT", "/api/user-management/u1", Status(409, "conflict"));
+    peer.Script("POST", "/api/user-management", Answer(400, ErrorBody));
+    peer.Script("PUT", "/api/user-management/u1", Answer(409, "conflict"));
     const std::exception_ptr errors[] = {
         Finish(client.UserManagement_PostUserAsync(CreateUserDto{"e", "E", "pw-hunter2", {}})),
         Finish(client.UserManagement_PutUserAsync("u1", UpdateUserDto{"e", "E", "pw-hunter2", {}})),

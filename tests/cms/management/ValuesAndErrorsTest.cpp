@@ -1,6 +1,7 @@
 // The management client's value formatter, its error texts and the file result's release order.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -27,6 +28,16 @@ TEST(ConvertToStringTest, EveryKind) {
         {"double", ConvertToString(2.5), "2.5"},
         {"integral double", ConvertToString(10.0), "10"},
         {"float shortest", ConvertToString(0.1f), "0.1"},
+        // The invariant general form: exponent form for large and small magnitudes, names for the rest.
+        {"large double in exponent form", ConvertToString(1e20), "1E+20"},
+        {"small double in exponent form", ConvertToString(1.5e-7), "1.5E-07"},
+        {"fifteen digits stay fixed", ConvertToString(123456789012345.0), "123456789012345"},
+        {"negative exponent form", ConvertToString(-2.5e300), "-2.5E+300"},
+        {"small fraction stays fixed", ConvertToString(0.0001), "0.0001"},
+        {"not a number", ConvertToString(std::numeric_limits<double>::quiet_NaN()), "NaN"},
+        {"infinity", ConvertToString(std::numeric_limits<double>::infinity()), "Infinity"},
+        {"negative infinity", ConvertToString(-std::numeric_limits<float>::infinity()), "-Infinity"},
+        {"large float", ConvertToString(1e10f), "1E+10"},
         {"enum by wire name", ConvertToString(ProbeMode::SlowAndSteady), "SlowAndSteady"},
         {"undeclared enum", ConvertToString(static_cast<ProbeMode>(99)), "99"},
         {"bytes as Base64", ConvertToString(bytes), "AP8Q"},

@@ -10,6 +10,7 @@
 #include "platform/api/Engine.h"
 #include "platform/api/Multipart.h"
 #include "platform/api/Operation.h"
+#include "platform/api/StatusDispatch.h"
 #include "platform/tasks/SyncWait.h"
 #include "platform/text/Encoding.h"
 #include "tests/support/LoopbackServer.h"
@@ -172,6 +173,12 @@ TEST(EngineTest, ArgumentErrorsAreKeptAndTheFirstOneWins) {
         {"a body the writer refuses", Args().Path("app", "a").Path("id", "1").Json(Opt("unwritable")), "cannot write"},
         {"nothing is written after the first error", Args().Path("id", Opt()).Path("app", "a").Json(Opt("unwritable")),
          "id"},
+        // The required check covers every argument before any refusal.
+        {"a missing value after a \"..\" path value", Args().Path("app", "..").Path("id", Opt()), "id"},
+        {"a missing body after a line break in a header",
+         Args().Path("app", "a").Path("id", "1").Header("X-A", "v\r\n").Json("request", Opt()), "request"},
+        {"a missing body after a \".\" path value", Args().Path("app", "a").Path("id", ".").Json("request", Opt()),
+         "request"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,4 +269,80 @@ TEST(EngineTest, TheCoreSendsAndMergesHeaderNames) {
     const auto recorded = server.Requests();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].target, "/api/things");
+}
+
+namespace {
+
+// Records which of the client's hooks the dispatch chose; every error hook raises, as a client's does.
+struct RecordingOutcomes : StatusOutcomes {
+    template <class T = void>
+    using Task = Platform::Task<T>;
+    std::string seen;
+    Task<> ReadResult(Response& response, std::stop_token) override {
+        Task<std::string> reading = response.body.ReadToEndAsync();
+        seen = "result " + co_await reading;
+    }
+    Task<> RaiseErrorBody(Response& response, const StatusRow& row, std::stop_token) override {
+        Task<std::string> reading = response.body.ReadToEndAsync();
+        seen = "error body " + std::string(row.message) + " " + co_await reading;
+        throw std::runtime_error(seen);
+    }
+    [[noreturn]] void RaisePlain(const Response&, const StatusRow& row, std::string text) override {
+        seen = "plain " + std::string(row.message) + " " + text;
+        throw std::runtime_error(seen);
+    }
+    [[noreturn]] void RaiseUnexpected(const Response& response, std::optional<std::string> text) override {
+        seen = "unexpected " + std::to_string(response.status) + " " + text.value_or("(null)");
+        throw std::runtime_error(seen);
+    }
+};
+
+}  // namespace
+
+TEST(EngineTest, TheStatusDispatchFollowsTheRowOfTheStatus) {
+    struct Case {
+        int status;
+        const char* body;
+        const char* seen;  // the hook the row leads to, with what it was given
+        std::optional<Outcome> success;
+    };
+    const Case cases[] = {
+        {200, "{}", "result {}", Outcome::Ok},
+        {204, "unread", "", Outcome::NoContent},
+        {206, "unread", "", Outcome::File},
+        {400, "why", "plain Bad. why", std::nullopt},
+        {404, "", "plain Gone. ", std::nullopt},
+        {409, "{\"m\":1}", "error body Conflict. {\"m\":1}", std::nullopt},
+        {201, "text", "unexpected 201 text", std::nullopt},
+        {503, "", "unexpected 503 (null)", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        Response response{c.status, "", {}, ResponseBody(std::string(c.body))};
+        RecordingOutcomes outcomes;
+        std::optional<Outcome> success;
+        try {
+            success = Platform::SyncWait(DispatchStatus(Put, response, outcomes, {}));
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), outcomes.seen);
+        }
+        EXPECT_EQ(outcomes.seen, c.seen);
+        EXPECT_EQ(success, c.success);
+        if (c.success == Outcome::NoContent || c.success == Outcome::File) {
+            EXPECT_EQ(Platform::SyncWait(response.body.ReadToEndAsync()), c.body) << "a bodiless success reads nothing";
+        }
+    }
+}
+
+TEST(EngineTest, PreparingReportsAMisfitAtTheCallAndKeepsArgumentErrors) {
+    Args unbound = Args().Path("app", "a");
+    EXPECT_THROW((void)PrepareRequest(Put, unbound, "https://h/"), BindingError);
+    Args missing = Args().Path("app", "a").Path("id", Opt());
+    const PreparedRequest refused = PrepareRequest(Put, missing, "https://h/");
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(ErrorText(refused.error), "id");
+    Args fine = Args().Path("app", "a").Path("id", "1");
+    const PreparedRequest built = PrepareRequest(Put, fine, "https://h/");
+    EXPECT_FALSE(built.error);
+    EXPECT_EQ(built.request.url, "https://h/api/apps/a/items/1/status");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/json/FastRead.h"
 #include "tests/platform/json/TestContracts.h"
@@ -11,7 +13,9 @@ using namespace JsonTest;
 using Platform::Contracts::FastFromJsonBody;
 using Platform::Contracts::FastFromJsonText;
 using Platform::Contracts::FromJsonText;
+using Platform::Contracts::Json;
 using Platform::Contracts::JsonError;
+using Platform::Contracts::OrderedMap;
 using Platform::Contracts::ToJsonText;
 
 namespace {
@@ -78,7 +82,7 @@ TEST(ContractTest, WritesEveryCodec) {
 
     RecordDto stray = plain;
     stray.Shape = std::make_shared<StrayShapeDto>();
-    EXPECT_THROW(ToJsonText(stray), JsonError);
+    EXPECT_THROW(ToJsonText(stray), JsonError);        // its null label, of the always level
     EXPECT_THROW(ToJsonText(RecordDto{}), JsonError);  // null required name
     RecordDto notUtf8 = plain;
     notUtf8.Name = "\xff";
@@ -244,4 +248,60 @@ TEST(ContractTest, ErrorsNameThePlaceAndReasonButNeverTheInput) {
     } catch (const JsonError& error) {
         EXPECT_STREQ(error.what(), "Property 'shape': Property 'label': Expected a string, found number.");
     }
+}
+
+// A caller's own subtype is written under its simple class name, with the members of the nearest registered type.
+TEST(ContractTest, ACallersOwnSubtypeWritesItsSimpleNameAndTheNearestKnownMembers) {
+    auto stray = std::make_shared<StrayShapeDto>();
+    stray->Label = "s";
+    EXPECT_EQ(ToJsonText(std::shared_ptr<ShapeDto>(stray)), R"({"shapeType":"StrayShapeDto","label":"s"})");
+    auto ring = std::make_shared<Callers::RingShape>();
+    ring->Label = "r";
+    ring->Radius = 3;
+    ring->Inner = 1;
+    EXPECT_EQ(ToJsonText(std::shared_ptr<ShapeDto>(ring)), R"({"shapeType":"RingShape","label":"r","radius":3.0})");
+    // Read back, an unknown key gives the bare base.
+    const auto read = FromJsonText<GroupShapeDto>(R"({"label":"g","children":[)" +
+                                                  ToJsonText(std::shared_ptr<ShapeDto>(ring)) + "]}");
+    ASSERT_TRUE(read);
+    const ShapeDto& child = *read->Children.at(0);
+    EXPECT_EQ(typeid(child), typeid(ShapeDto));
+}
+
+// An untyped value keeps an integer beyond 64 bits as its text, through both readers and back out.
+TEST(ContractTest, AnUntypedValueKeepsANumberBeyondSixtyFourBits) {
+    const std::string text = R"({"a":123456789012345678901234567890,"b":[-18446744073709551617,1.5,7],"c":"x"})";
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast reader" : "tree reader");
+        const auto json = fast ? FastFromJsonText<Json>(text) : FromJsonText<Json>(text);
+        ASSERT_TRUE(json);
+        EXPECT_EQ(Platform::Contracts::BigNumberText((*json)["a"]), "123456789012345678901234567890");
+        EXPECT_EQ(Platform::Contracts::BigNumberText((*json)["b"][0]), "-18446744073709551617");
+        EXPECT_EQ((*json)["b"][2], 7);
+        EXPECT_EQ(ToJsonText(*json), text);
+    }
+    // A typed number member still refuses what it cannot hold, and a double takes the value.
+    EXPECT_THROW((void)FastFromJsonText<RecordDto>(Record(R"("big":123456789012345678901)")), JsonError);
+    const auto ratio = FastFromJsonText<RecordDto>(Record(R"("ratio":123456789012345678901)"));
+    ASSERT_TRUE(ratio);
+    EXPECT_DOUBLE_EQ(*ratio->Ratio, 123456789012345678901.0);
+    // A malformed number is still a parse error.
+    EXPECT_THROW((void)FastFromJsonText<Json>("[01]"), JsonError);
+}
+
+// Maps copy-assign and keep their order; a name is found once.
+TEST(ContractTest, MapsAreAssignableAndKeepTheirOrder) {
+    OrderedMap<int> map{{"z", 1}, {"a", 2}, {"z", 3}};
+    OrderedMap<int> other;
+    other = map;
+    EXPECT_EQ(other.size(), 2u);
+    EXPECT_EQ(other.begin()->first, "z");
+    EXPECT_EQ(other.at("z"), 1);
+    other["m"] = 4;
+    EXPECT_EQ(other.rbegin()->first, "m");
+    EXPECT_FALSE(other.emplace("a", 9).second);
+    EXPECT_EQ(other.erase("a"), 1u);
+    EXPECT_FALSE(other.contains("a"));
+    EXPECT_THROW((void)other.at("a"), std::out_of_range);
+    static_assert(std::is_copy_assignable_v<RecordDto> && std::is_move_assignable_v<RecordDto>);
 }

@@ -50,8 +50,13 @@ struct GroupShapeDto : ShapeDto {
     }
 };
 
-// A subtype outside the registry: cannot be written.
+// A caller's own subtypes, outside the registry: one of the base, one of a registered subtype.
 struct StrayShapeDto : ShapeDto {};
+namespace Callers {
+struct RingShape : CircleShapeDto {
+    double Inner = 0;  // not in any table: never written
+};
+}  // namespace Callers
 
 struct RecordDto {
     std::optional<std::string> Name;
