@@ -11,6 +11,8 @@
 #   bench/window/home-frame-time.sh [MOVIES] [SMALL] [LARGE] [SEARCH_LARGE]
 # With BEFORE=path/to/an/older/flickvane, that binary runs first on the same servers, measured from outside
 # (its own frame-time report and /usr/bin/time's peak memory), since it may lack the script commands used here.
+# With BEFORE_SCRIPTED=1 as well, the older binary knows them: it runs the same script as this one.
+# ROUNDS (default 2) sets how many interleaved rounds the main size gets.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 movies="${1:-5000}"
@@ -81,24 +83,31 @@ script() {
   fi
 }
 
-run_after() {
-  local n=$1 what=$2
+# Runs BINARY (this build's by default) through the script, printed with LABEL.
+run_scripted() {
+  local n=$1 what=$2 binary=${3:-$app} label=${4:-after }
   script "$n" "$what" > "$work/script-$n"
-  "$app" --data-dir "$work/data-$n" --script "$work/script-$n" 2>/dev/null | grep -E "frames,|pictures shown|submit Query" |
-    sed "s/^/after  $n movies: /"
+  rm -rf "$work/data-$n"
+  "$binary" --data-dir "$work/data-$n" --script "$work/script-$n" 2>/dev/null |
+    grep -E "frames,|pictures shown|submit Query" | sed "s/^/$label $n movies: /"
 }
+
+run_after() { run_scripted "$1" "$2"; }
 
 run_before() {
   local n=$1
+  if [ -n "${BEFORE_SCRIPTED:-}" ]; then
+    run_scripted "$n" "${2:-rest}" "$BEFORE" before
+    return
+  fi
   /usr/bin/time -f "peak RSS %M kB" "$BEFORE" --data-dir "$work/before-$n" --frames 1200 2>&1 |
     grep -E "^mean frame time|^peak RSS" | sed "s/^/before $n movies: /"
 }
 
 serve "$movies"
 echo "== $movies movies (rounds interleaved: before, after, before, after)"
-for round in 1 2; do
-  [ -n "${BEFORE:-}" ] && run_before "$movies"
-  rm -rf "$work/data-$movies"
+for round in $(seq "${ROUNDS:-2}"); do
+  [ -n "${BEFORE:-}" ] && run_before "$movies" all
   run_after "$movies" all
 done
 for n in "$small" "$large"; do

@@ -61,8 +61,10 @@ struct DesktopWindow::Sdl {
     bool imgui = false;
     bool imguiSdl = false;
     bool imguiGl = false;
+    GLsync lastFrame = nullptr;  // signalled once the driver has drawn the last frame handed over
 
     ~Sdl() {
+        if (lastFrame != nullptr) glDeleteSync(lastFrame);
         if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
         if (imguiSdl) ImGui_ImplSDL2_Shutdown();
         if (imgui) ImGui::DestroyContext();
@@ -240,6 +242,14 @@ void DesktopWindow::EndFrame() {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     SDL_GL_SwapWindow(sdl_->window);
+    // Without a display to pace it, a driver that draws on its own threads queues the frames handed over, each
+    // with its copy of the draw state, for as long as the app outruns it: hundreds of megabytes. One frame
+    // at most is left to draw while the next is built.
+    if (sdl_->lastFrame != nullptr) {
+        glClientWaitSync(sdl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(sdl_->lastFrame);
+    }
+    sdl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     drawnOnce_ = true;
     ++frames_;
     frameSeconds_.push_back(static_cast<float>(Now() - frameStart_));
