@@ -1,9 +1,11 @@
-// The app's executable: runs the app's scene on the headless host in real time, printing the log on stderr.
+// The app's executable: runs the app's scene in its desktop window (on the headless host with --headless), in real
+// time or driven by a script, printing the log on stderr.
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,7 +44,7 @@ int QuitExitCode() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     CLI::App cli{"Flickvane: a catalogue of old films."};
     cli.footer(
         "Exit codes:\n"
@@ -153,4 +155,16 @@ int main(int argc, char** argv) {
     }
     if (window && frames >= 0) std::fprintf(stderr, "%s\n", window->FrameTimeReport().c_str());
     return exitCode;
+}
+
+// What escapes the run ends it with its message and exit code 1, rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "flickvane: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "flickvane: the run ended with an unknown error\n");
+    }
+    return 1;
 }

@@ -76,7 +76,7 @@ AppManager& BuildAppScene(Scene& scene) {
                                                           {"SearchTab", search.window()},
                                                           {"MyListTab", references.bookmarkedMovies->window()}};
     for (const auto& [name, target] : tabTargets) {
-        scene.CreateObject(name, &tabs).AddComponent<Button>().onClick.Subscribe([target] { target->Open(); });
+        scene.CreateObject(name, &tabs).AddComponent<Button>().onClick.Subscribe([window = target] { window->Open(); });
     }
 
     return root.AddComponent<AppManager>(references);

@@ -248,7 +248,7 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     if (S_ISDIR(info.st_mode)) ThrowFileError(what, path, EISDIR);
     std::string data;
     // Regular files are read into a buffer of their size; anything else grows as it arrives.
-    data.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024);
+    data.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : std::size_t{64} * 1024);
     std::size_t used = 0;
     for (;;) {
         if (used == data.size()) data.resize(data.size() * 2);

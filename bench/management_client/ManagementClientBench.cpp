@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cms/management/GeneralAPIClient.h"
+#include "platform/json/FastRead.h"  // the reader of the benchmark's own contract
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/ManagementPeer.h"
 

@@ -67,7 +67,10 @@ constexpr float FadeSeconds = 0.25;
 constexpr float CardWidth = 220;
 constexpr float CardHeight = 110;
 
-ImTextureID ToImTexture(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); }
+// ImGui carries a GL texture name in its pointer-sized texture id.
+ImTextureID ToImTexture(unsigned id) {
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));  // NOLINT(performance-no-int-to-ptr)
+}
 
 // "MyListTab" -> "My List", "PlayPause" -> "Play Pause".
 std::string Humanize(std::string name) {
@@ -421,7 +424,8 @@ struct SceneRenderer::Frame {
                 }
                 for (int column = 0; column < columns && row * columns + column < count; ++column) {
                     if (column > 0) ImGui::SameLine(0, TileSpacing);
-                    GameObject& tile = *tiles[static_cast<std::size_t>(row * columns + column)];
+                    const int index = row * columns + column;
+                    GameObject& tile = *tiles[static_cast<std::size_t>(index)];
                     DrawTile(tile, ContentOf(tile));
                 }
             }

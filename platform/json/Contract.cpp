@@ -67,7 +67,7 @@ Json ParseJsonText(std::string_view text) {
 simdjson::dom::parser& Detail::FastParser() {
     thread_local simdjson::dom::parser parser = [] {
         simdjson::dom::parser made;
-        if (made.allocate(64 * 1024, MaxDepth) != simdjson::SUCCESS) throw std::bad_alloc();
+        if (made.allocate(std::size_t{64} * 1024, MaxDepth) != simdjson::SUCCESS) throw std::bad_alloc();
         return made;
     }();
     return parser;

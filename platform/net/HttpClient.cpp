@@ -95,8 +95,8 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
     std::size_t pausedSize = 0;  // the chunk curl offers again on resumption
     bool done = false;
     TransferResult result;
-    bool closed = false;               // the stream is gone, or its reader stopped
-    std::size_t expected = 16 * 1024;  // what the first buffer is sized for
+    bool closed = false;                            // the stream is gone, or its reader stopped
+    std::size_t expected = std::size_t{16} * 1024;  // what the first buffer is sized for
     std::size_t peak = 0;
     std::shared_ptr<Detail::PostedCompletion<void>> asyncWaiter;
     // Who waits: a Read takes any byte, a whole-body reader only a good share of the pipe (fewer wake-ups).

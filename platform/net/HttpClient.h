@@ -80,7 +80,7 @@ public:
     std::chrono::milliseconds ConnectTimeout{std::chrono::seconds(30)};
     // The stream's pipe capacity in bytes; a single chunk larger than this is still taken whole when the pipe
     // is empty.
-    std::size_t StreamBufferSize = 256 * 1024;
+    std::size_t StreamBufferSize = std::size_t{256} * 1024;
 
 private:
     void ApplyLimits(HttpRequest& request) const;

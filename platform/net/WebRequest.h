@@ -80,7 +80,7 @@ public:
     std::optional<std::chrono::milliseconds> readTimeout = std::chrono::minutes(5);
     // The response pipe's capacity in bytes. A single chunk of the body larger than this is still taken whole
     // when the pipe is empty.
-    std::size_t bodyBufferSize = 256 * 1024;
+    std::size_t bodyBufferSize = std::size_t{256} * 1024;
 
     // Sends the request and blocks until the status and headers are in. Call once. Throws WebRequestError for a
     // status of 400 or more, HttpRequestError when no answer came (refused, unresolvable, out of time),

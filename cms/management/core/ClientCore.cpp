@@ -73,8 +73,8 @@ Task<std::string> ManagementClientCore::ReadObjectResponseAsync(Platform::Api::R
         }
         co_return text;
     }
-    // Stream mode: the bytes go from the body stream straight into the decoder and are dropped once decoded;
-    // no text is kept. Body reads are not cancellable once the headers have arrived.
+    // Stream mode: the body is read whole, then decoded by the fast reader; the text is kept neither for the
+    // result nor for an error. The body read does not take the token.
     Task<std::string> draining = response.body.ReadToEndAsync();
     const std::string bytes = co_await draining;
     if (bytes.empty()) co_return std::string();
