@@ -1,5 +1,7 @@
 # One library target per folder, with the project's warnings applied to our own code only.
 
+include(GNUInstallDirs)
+
 # Warnings stop the build only where asked (the presets and CI do): a compiler's false positive must not stop a
 # user's plain `cmake -DCMAKE_BUILD_TYPE=Release` build.
 option(FLICKVANE_WERROR "Treat compiler warnings in our own code as errors" OFF)
@@ -11,21 +13,28 @@ function(flickvane_warnings target)
   endif()
 endfunction()
 
-# flickvane_library(<name> [SOURCES ...] [DEPS ...])
-# Creates flickvane_<name>; the include root is the repository root so headers read as "platform/tasks/Task.h".
+# flickvane_library(<name> [SOURCES ...] [DEPS ...] [PRIVATE_DEPS ...])
+# Creates flickvane_<name>; the include root is the repository root so headers read as "platform/tasks/Task.h"
+# (include/ of an install tree). DEPS reach the target's headers; PRIVATE_DEPS only its sources.
 function(flickvane_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   set(target flickvane_${name})
+  set(roots $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
+            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   if(ARG_SOURCES)
     add_library(${target} STATIC ${ARG_SOURCES})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_include_directories(${target} PUBLIC ${roots})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_features(${target} PUBLIC cxx_std_20)
     flickvane_warnings(${target})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_include_directories(${target} INTERFACE ${roots})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    target_compile_features(${target} INTERFACE cxx_std_20)
   endif()
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
+  add_library(Flickvane::${name} ALIAS ${target})
 endfunction()
 
 # flickvane_test(<name> SOURCES ... DEPS ... [ENVIRONMENT VAR=VALUE ...]): one gtest executable registered

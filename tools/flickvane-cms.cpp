@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -148,7 +149,7 @@ bool RunUntilDone(Platform::HeadlessHost& host, const RoutineState& state) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     CLI::App cli{
         "flickvane-cms: the CMS tools. Creates a tool behaviour in a scene, starts it, and invokes one of "
         "its menu items by its exact label."};
@@ -267,4 +268,16 @@ int main(int argc, char** argv) {
         succeeded = RunUntilDone(host, *invoked);
     }
     return succeeded && errors->count == 0 ? ExitDone : ExitFailed;
+}
+
+// What escapes the run ends it with its message and exit code 1, rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "flickvane-cms: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "flickvane-cms: the run ended with an unknown error\n");
+    }
+    return 1;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -73,7 +74,7 @@ int QuitExitCode() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     CLI::App cli{"Flickvane: a catalogue of old films."};
     cli.footer(
         "Exit codes:\n"
@@ -211,4 +212,16 @@ int main(int argc, char** argv) {
     if (window && frames >= 0) std::fprintf(stderr, "%s\n", window->FrameTimeReport().c_str());
 #endif
     return exitCode;
+}
+
+// What escapes the run ends it with its message and exit code 1, rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "flickvane: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "flickvane: the run ended with an unknown error\n");
+    }
+    return 1;
 }

@@ -64,7 +64,9 @@ Task<std::int64_t> NetUtils::GetFileSize(std::string url) {
     try {
         GetFileSize(
             std::move(url), [done](std::int64_t size) { done.TrySetResult(size); },
-            [done](std::string reason) { done.TrySetException(std::make_exception_ptr(FileSizeError(reason))); });
+            [done](const std::string& reason) {
+                done.TrySetException(std::make_exception_ptr(FileSizeError(reason)));
+            });
     } catch (const std::exception& error) {
         done.TrySetException(std::make_exception_ptr(FileSizeError(error.what())));
     }

@@ -187,9 +187,11 @@ void from_json(const Json& j, Home& value) { Convert(j, value); }
 void to_json(Json& j, const Home::MovieList& value) { ToTree(j, value); }
 void from_json(const Json& j, Home::MovieList& value) { Convert(j, value); }
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments are a template and a type.
 #define FLICKVANE_CATALOGUE_TREE(Template, T)         \
     template void to_json(Json&, const Template<T>&); \
     template void from_json(const Json&, Template<T>&);
+// NOLINTEND(bugprone-macro-parentheses)
 
 FLICKVANE_CATALOGUE_TREE(Iv, std::string)
 FLICKVANE_CATALOGUE_TREE(Iv, int32_t)

@@ -13,6 +13,7 @@
 
 #include "bench/common/SideBySide.h"
 #include "cms/management/GeneralAPIClient.h"
+#include "platform/json/FastRead.h"  // the reader of the benchmark's own contract
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/ManagementPeer.h"
 

@@ -217,6 +217,7 @@ struct ContentResultFields {
     }
 };
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments are names and a type.
 #define FLICKVANE_ZAVUZOD_RESULT_PAGE(Type, Item, Name)                                  \
     struct Type {                                                                        \
         double Total = 0;                                                                \
@@ -224,6 +225,7 @@ struct ContentResultFields {
         static constexpr const char* FullName = Name;                                    \
         static constexpr auto Fields() { return ContentResultFields<Item, Type>::Of(); } \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 FLICKVANE_ZAVUZOD_RESULT_PAGE(HomeContentResultDto, HomeContentDto, "FlickvaneZavuzod.HomeContentResultDto");
 FLICKVANE_ZAVUZOD_RESULT_PAGE(MovieContentResultDto, MovieContentDto, "FlickvaneZavuzod.MovieContentResultDto");
@@ -232,6 +234,7 @@ FLICKVANE_ZAVUZOD_RESULT_PAGE(ContentResultDto, ContentDto, "FlickvaneZavuzod.Co
 
 #undef FLICKVANE_ZAVUZOD_RESULT_PAGE
 
+// NOLINTNEXTLINE(bugprone-exception-escape): its implicit moves only move members, and a Json value's move is noexcept.
 struct QueryDto {
     std::optional<std::vector<std::string>> Ids;
     std::optional<std::string> OData;

@@ -40,7 +40,9 @@ std::string Joined(const std::vector<std::string>& values, const std::string& be
     std::string text;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) text += separator;
-        text += before + (quote ? FlickvaneClientX::Quoted(values[i]) : values[i]) + after;
+        text += before;
+        text += quote ? FlickvaneClientX::Quoted(values[i]) : values[i];
+        text += after;
     }
     return text;
 }

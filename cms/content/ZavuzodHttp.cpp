@@ -140,11 +140,11 @@ Platform::Task<Collection<Home>> ZavuzodHttp::GetHome() {
     return ContentGet<Home>(Auth, headers_, EscapeUriString(SchemaUrl("home")));
 }
 
-Platform::Task<Collection<Movie>> ZavuzodHttp::QueryMovie(std::string query) {
+Platform::Task<Collection<Movie>> ZavuzodHttp::QueryMovie(const std::string& query) {
     return ContentGet<Movie>(Auth, headers_, EscapeUriString(SchemaUrl("movie")) + "?$filter=" + PercentEncode(query));
 }
 
-Platform::Task<Collection<Person>> ZavuzodHttp::QueryPerson(std::string query) {
+Platform::Task<Collection<Person>> ZavuzodHttp::QueryPerson(const std::string& query) {
     return ContentGet<Person>(Auth, headers_,
                               EscapeUriString(SchemaUrl("person")) + "?$filter=" + PercentEncode(query));
 }
@@ -159,19 +159,19 @@ Platform::Task<Collection<Person>> ZavuzodHttp::GetPersonsByIDs(std::vector<std:
     co_return std::move(Reorder(page, ids));
 }
 
-Platform::Task<Collection<Person>> ZavuzodHttp::GetPersonsStartingWith(std::string substring) {
+Platform::Task<Collection<Person>> ZavuzodHttp::GetPersonsStartingWith(const std::string& substring) {
     return QueryPerson("startswith(data/name/iv, '" + EscapeODataLiteral(substring) + "')");
 }
 
-Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesWithAllGenres(std::vector<std::string> genre) {
+Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesWithAllGenres(const std::vector<std::string>& genre) {
     return QueryMovie(Clauses(genre, "contains(data/genres/iv, '", "')", " and "));
 }
 
-Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesWithAnyGenres(std::vector<std::string> genre) {
+Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesWithAnyGenres(const std::vector<std::string>& genre) {
     return QueryMovie(Clauses(genre, "contains(data/genres/iv, '", "')", " or "));
 }
 
-Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesWithTitleSubstring(std::string substring) {
+Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesWithTitleSubstring(const std::string& substring) {
     const auto words = TitleWords(substring);
     if (!words) {
         Collection<Movie> empty;
@@ -181,15 +181,15 @@ Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesWithTitleSubstring(std::
     return QueryMovie("contains(data/title/iv, '" + EscapeODataLiteral(*words) + "')");
 }
 
-Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesDirectedBy(std::string id) {
+Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesDirectedBy(const std::string& id) {
     return QueryMovie("contains(data/directors/iv, '" + EscapeODataLiteral(id) + "') eq true");
 }
 
-Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesStarringAny(std::vector<std::string> ids) {
+Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesStarringAny(const std::vector<std::string>& ids) {
     return QueryMovie(Clauses(ids, "data/cast/iv eq '", "'", " or "));
 }
 
-Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesStarringAll(std::vector<std::string> ids) {
+Platform::Task<Collection<Movie>> ZavuzodHttp::GetMoviesStarringAll(const std::vector<std::string>& ids) {
     return QueryMovie(Clauses(ids, "contains(data/cast/iv, '", "') eq true", " and "));
 }
 

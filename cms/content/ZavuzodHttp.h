@@ -52,21 +52,21 @@ public:
     // The reply text is not logged: a reply is not ours to show.
     Platform::Task<Collection<Home>> GetHome();
     // `query` is an OData filter; it travels percent-encoded as the "$filter" query value.
-    Platform::Task<Collection<Movie>> QueryMovie(std::string query);
-    Platform::Task<Collection<Person>> QueryPerson(std::string query);
+    Platform::Task<Collection<Movie>> QueryMovie(const std::string& query);
+    Platform::Task<Collection<Person>> QueryPerson(const std::string& query);
 
     // Filters built from caller values: each value sits in an OData string literal with every "'" doubled.
     Platform::Task<Collection<Movie>> GetMoviesByIDs(std::vector<std::string> ids);
     Platform::Task<Collection<Person>> GetPersonsByIDs(std::vector<std::string> ids);
-    Platform::Task<Collection<Person>> GetPersonsStartingWith(std::string substring);
-    Platform::Task<Collection<Movie>> GetMoviesWithAllGenres(std::vector<std::string> genre);
-    Platform::Task<Collection<Movie>> GetMoviesWithAnyGenres(std::vector<std::string> genre);
+    Platform::Task<Collection<Person>> GetPersonsStartingWith(const std::string& substring);
+    Platform::Task<Collection<Movie>> GetMoviesWithAllGenres(const std::vector<std::string>& genre);
+    Platform::Task<Collection<Movie>> GetMoviesWithAnyGenres(const std::vector<std::string>& genre);
     // Drops doubled spaces, lower-cases, and removes the first "the", "a" and "an"; completes with an empty
     // page, sending nothing, when no word remains.
-    Platform::Task<Collection<Movie>> GetMoviesWithTitleSubstring(std::string substring);
-    Platform::Task<Collection<Movie>> GetMoviesDirectedBy(std::string id);
-    Platform::Task<Collection<Movie>> GetMoviesStarringAny(std::vector<std::string> ids);
-    Platform::Task<Collection<Movie>> GetMoviesStarringAll(std::vector<std::string> ids);
+    Platform::Task<Collection<Movie>> GetMoviesWithTitleSubstring(const std::string& substring);
+    Platform::Task<Collection<Movie>> GetMoviesDirectedBy(const std::string& id);
+    Platform::Task<Collection<Movie>> GetMoviesStarringAny(const std::vector<std::string>& ids);
+    Platform::Task<Collection<Movie>> GetMoviesStarringAll(const std::vector<std::string>& ids);
 
     // Puts the page's items into the order of `ids` (an id given twice puts its item in twice) and returns the
     // same collection; `total` stays. Throws ReorderError, leaving the page as it was, when an id is missing

@@ -122,7 +122,7 @@ void Log::ClearSinks() {
     gSinks.clear();
 }
 
-void Log::Write(LogEntry entry) {
+void Log::Write(const LogEntry& entry) {
     std::vector<std::shared_ptr<LogSink>> sinks;
     {
         std::lock_guard lock(gSinksMutex);

@@ -62,7 +62,7 @@ public:
     static std::string DescribeFailure(const std::exception_ptr& error);
 
 private:
-    static void Write(LogEntry entry);
+    static void Write(const LogEntry& entry);
 };
 
 }  // namespace Platform

@@ -74,7 +74,7 @@ struct DesktopWindow::Sdl {
     }
 };
 
-DesktopWindow::DesktopWindow(Options options) : sdl_(std::make_unique<Sdl>()) {
+DesktopWindow::DesktopWindow(const Options& options) : sdl_(std::make_unique<Sdl>()) {
     // Without a display SDL falls back to drawing off screen on its own; a user who asked for a window
     // must hear that there is none. The offscreen driver chosen by name is how tests draw without one.
     const char* driver = std::getenv("SDL_VIDEODRIVER");

@@ -48,7 +48,7 @@ public:
     };
 
     // Opens the window; throws WindowUnavailable with a one-line reason.
-    explicit DesktopWindow(Options options);
+    explicit DesktopWindow(const Options& options);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

@@ -73,7 +73,10 @@ constexpr float CardHeight = 110;
 // Views a column asks for at a time as its end comes near.
 constexpr std::size_t ColumnBatch = 4;
 
-ImTextureID ToImTexture(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); }
+// ImGui carries a GL texture name in its pointer-sized texture id.
+ImTextureID ToImTexture(unsigned id) {
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));  // NOLINT(performance-no-int-to-ptr)
+}
 
 // A caption for a widget whose screen declared none: "PlayPause" -> "Play Pause".
 std::string Humanize(const std::string& name) {

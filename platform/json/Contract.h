@@ -400,8 +400,10 @@ private:
 // Integral doubles convert only when they lie in range: the cast itself is undefined outside it.
 template <std::integral T>
 bool IntegerFromDouble(double v, T& out) {
-    constexpr double low = static_cast<double>(std::numeric_limits<T>::min());                 // 0 or -2^n: exact
-    constexpr double high = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;  // 2^n, excluded
+    constexpr double low = static_cast<double>(std::numeric_limits<T>::min());  // 0 or -2^n: exact
+    // 2^n, excluded: max / 2 + 1 is 2^(n-1) exactly in T, and doubling it in double stays exact.
+    constexpr double high =
+        static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;  // NOLINT(bugprone-integer-division)
     if (!(v >= low && v < high)) return false;
     const T converted = static_cast<T>(v);
     if (static_cast<double>(converted) != v) return false;

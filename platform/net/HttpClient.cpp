@@ -90,8 +90,8 @@ struct HttpBodyStream::Pipe final : TransferHandler, std::enable_shared_from_thi
     std::size_t pausedSize = 0;  // the chunk curl offers again on resumption
     bool done = false;
     TransferResult result;
-    bool closed = false;               // the stream is gone, or its reader stopped
-    std::size_t expected = 16 * 1024;  // what the first buffer is sized for
+    bool closed = false;                            // the stream is gone, or its reader stopped
+    std::size_t expected = std::size_t{16} * 1024;  // what the first buffer is sized for
     std::optional<std::uint64_t> announced;
     // Once a reader wants the whole body, it gathers in `buffer` unbounded by the pipe's capacity (up to
     // maxWholeBytes), and the reader is woken only at its end: the bytes are held once, copied once.

@@ -82,7 +82,7 @@ public:
     std::chrono::milliseconds ConnectTimeout{std::chrono::seconds(30)};
     // The stream's pipe capacity in bytes; a single chunk larger than this is still taken whole when the pipe
     // is empty.
-    std::size_t StreamBufferSize = 256 * 1024;
+    std::size_t StreamBufferSize = std::size_t{256} * 1024;
     // The largest body held in memory: SendAsync's, and a streamed body read to its end. One that announces
     // more is refused at its headers; one that grows past it fails at once (HttpRequestError).
     std::uint64_t MaxBufferedBodyBytes = std::uint64_t{256} << 20;

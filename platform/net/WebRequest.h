@@ -85,7 +85,7 @@ public:
     std::optional<std::chrono::milliseconds> readTimeout = std::chrono::seconds(100);
     // The response pipe's capacity in bytes. A single chunk of the body larger than this is still taken whole
     // when the pipe is empty.
-    std::size_t bodyBufferSize = 256 * 1024;
+    std::size_t bodyBufferSize = std::size_t{256} * 1024;
     // The largest body ReadToEnd gathers.
     std::uint64_t maxBodyBytes = std::uint64_t{256} << 20;
 

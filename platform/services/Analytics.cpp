@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace Platform {
 
 namespace {
@@ -15,7 +17,7 @@ AnalyticsState& State() {
     return state;
 }
 void Record(AnalyticsEvent event) {
-    State().events.push_back(event);
+    State().events.push_back(std::move(event));
     State().onEvent.Raise(State().events.back());
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/SharedContracts.h"
 
@@ -84,3 +85,14 @@ struct TransferToTeamDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in AppCodecs.cpp.
+#define ZAVUZOD_APP_READ_CONTRACTS(X) \
+    X(Zavuzod::Morlo::AppDto)         \
+    X(std::vector<Zavuzod::Morlo::AppDto>)
+#define ZAVUZOD_APP_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::CreateAppDto)    \
+    X(Zavuzod::Morlo::UpdateAppDto)    \
+    X(Zavuzod::Morlo::TransferToTeamDto)
+ZAVUZOD_APP_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_APP_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -112,3 +113,13 @@ struct UpdateAssetScriptsDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in AppCodecs.cpp.
+#define ZAVUZOD_APP_SETTINGS_READ_CONTRACTS(X) \
+    X(Zavuzod::Morlo::AssetScriptsDto)         \
+    X(Zavuzod::Morlo::AppSettingsDto)
+#define ZAVUZOD_APP_SETTINGS_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::UpdateAssetScriptsDto)    \
+    X(Zavuzod::Morlo::UpdateAppSettingsDto)
+ZAVUZOD_APP_SETTINGS_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_APP_SETTINGS_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -78,3 +79,11 @@ struct Platform::Contracts::EnumNames<Zavuzod::Morlo::JobStatus> {
     static constexpr std::array<std::pair<E, std::string_view>, 4> values{
         {{E::Created, "Created"}, {E::Started, "Started"}, {E::Completed, "Completed"}, {E::Failed, "Failed"}}};
 };
+
+// The codecs of the results and request bodies above, instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_BACKUP_READ_CONTRACTS(X) \
+    X(Zavuzod::Morlo::BackupJobsDto)     \
+    X(Zavuzod::Morlo::RestoreJobDto)
+#define ZAVUZOD_BACKUP_WRITE_CONTRACTS(X) X(Zavuzod::Morlo::RestoreRequestDto)
+ZAVUZOD_BACKUP_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_BACKUP_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

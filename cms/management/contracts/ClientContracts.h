@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -64,3 +65,11 @@ struct UpdateClientDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in AppCodecs.cpp.
+#define ZAVUZOD_CLIENT_READ_CONTRACTS(X) X(Zavuzod::Morlo::ClientsDto)
+#define ZAVUZOD_CLIENT_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::CreateClientDto)    \
+    X(Zavuzod::Morlo::UpdateClientDto)
+ZAVUZOD_CLIENT_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_CLIENT_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

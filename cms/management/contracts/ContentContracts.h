@@ -60,6 +60,7 @@ struct ScheduleJobDto {
     }
 };
 
+// NOLINTNEXTLINE(bugprone-exception-escape): its implicit moves only move members, and a Json value's move is noexcept.
 struct ContentDto : Resource {
     std::optional<std::string> Id;
     std::optional<std::string> CreatedBy;

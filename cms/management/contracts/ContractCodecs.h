@@ -10,8 +10,9 @@
 #include "cms/management/contracts/AssetContracts.h"
 #include "cms/management/contracts/ContentContracts.h"
 #include "cms/management/contracts/FieldContracts.h"
+#include "cms/management/core/CodecInstances.h"
 #include "platform/json/Contract.h"
-#include "platform/json/FastRead.h"
+#include "platform/json/FastReadFwd.h"
 
 // Results, read by the fast reader.
 #define ZAVUZOD_MANAGEMENT_READ_CONTRACTS(X)      \
@@ -39,10 +40,5 @@
     X(Zavuzod::Morlo::RenameAssetFolderDto)   \
     X(Zavuzod::Morlo::MoveAssetFolderDto)
 
-#define ZAVUZOD_EXTERN_READ(T) \
-    extern template std::optional<T> Platform::Contracts::FastFromJsonText<T>(std::string_view);
-#define ZAVUZOD_EXTERN_WRITE(T) extern template std::string Platform::Contracts::ToJsonText<T>(const T&);
 ZAVUZOD_MANAGEMENT_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
 ZAVUZOD_MANAGEMENT_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)
-#undef ZAVUZOD_EXTERN_READ
-#undef ZAVUZOD_EXTERN_WRITE

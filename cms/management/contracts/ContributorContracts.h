@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -62,3 +63,9 @@ struct AssignContributorDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in AppCodecs.cpp.
+#define ZAVUZOD_CONTRIBUTOR_READ_CONTRACTS(X) X(Zavuzod::Morlo::ContributorsDto)
+#define ZAVUZOD_CONTRIBUTOR_WRITE_CONTRACTS(X) X(Zavuzod::Morlo::AssignContributorDto)
+ZAVUZOD_CONTRIBUTOR_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_CONTRIBUTOR_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -39,3 +40,9 @@ struct EventConsumersDto : Resource {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_EVENT_CONSUMER_READ_CONTRACTS(X) \
+    X(Zavuzod::Morlo::EventConsumersDto)         \
+    X(Zavuzod::Morlo::EventConsumerDto)
+ZAVUZOD_EVENT_CONSUMER_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -58,3 +59,9 @@ struct Platform::Contracts::EnumNames<Zavuzod::Morlo::SearchResultType> {
                                                                            {T::Rule, "Rule"},
                                                                            {T::Schema, "Schema"}}};
 };
+
+// The codecs of the results and request bodies above, instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_HISTORY_READ_CONTRACTS(X)           \
+    X(std::vector<Zavuzod::Morlo::HistoryEventDto>) \
+    X(std::vector<Zavuzod::Morlo::SearchResultDto>)
+ZAVUZOD_HISTORY_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -58,3 +59,11 @@ struct UpdateLanguageDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in AppCodecs.cpp.
+#define ZAVUZOD_LANGUAGE_READ_CONTRACTS(X) X(Zavuzod::Morlo::AppLanguagesDto)
+#define ZAVUZOD_LANGUAGE_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::AddLanguageDto)       \
+    X(Zavuzod::Morlo::UpdateLanguageDto)
+ZAVUZOD_LANGUAGE_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_LANGUAGE_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

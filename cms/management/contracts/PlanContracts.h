@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -100,3 +101,11 @@ struct Platform::Contracts::EnumNames<Zavuzod::Morlo::PlansLockedReason> {
                                                                            {E::NoPermission, "NoPermission"},
                                                                            {E::ManagedByTeam, "ManagedByTeam"}}};
 };
+
+// The codecs of the results and request bodies above, instantiated once in AppCodecs.cpp.
+#define ZAVUZOD_PLAN_READ_CONTRACTS(X) \
+    X(Zavuzod::Morlo::PlansDto)        \
+    X(Zavuzod::Morlo::PlanChangedDto)
+#define ZAVUZOD_PLAN_WRITE_CONTRACTS(X) X(Zavuzod::Morlo::ChangePlanDto)
+ZAVUZOD_PLAN_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_PLAN_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

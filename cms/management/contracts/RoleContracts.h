@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -56,3 +57,11 @@ struct UpdateRoleDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in AppCodecs.cpp.
+#define ZAVUZOD_ROLE_READ_CONTRACTS(X) X(Zavuzod::Morlo::RolesDto)
+#define ZAVUZOD_ROLE_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::AddRoleDto)       \
+    X(Zavuzod::Morlo::UpdateRoleDto)
+ZAVUZOD_ROLE_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_ROLE_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

@@ -1,4 +1,5 @@
 #include "cms/management/contracts/RuleContracts.h"
+#include "platform/json/FastRead.h"
 
 namespace Zavuzod::Morlo {
 
@@ -48,3 +49,6 @@ std::optional<Guid> Guid::Parse(std::string_view text) {
 }
 
 }  // namespace Zavuzod::Morlo
+
+ZAVUZOD_RULE_READ_CONTRACTS(ZAVUZOD_INSTANTIATE_READ)
+ZAVUZOD_RULE_WRITE_CONTRACTS(ZAVUZOD_INSTANTIATE_WRITE)

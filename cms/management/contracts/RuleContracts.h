@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/PolymorphicFamilies.h"
 #include "cms/management/core/SharedContracts.h"
@@ -307,3 +308,16 @@ struct Platform::Contracts::EnumNames<Zavuzod::Morlo::RuleJobResult> {
                                                                            {E::Failed, "Failed"},
                                                                            {E::Cancelled, "Cancelled"}}};
 };
+
+// The codecs of the results and request bodies above, instantiated once in RuleContracts.cpp.
+#define ZAVUZOD_RULE_READ_CONTRACTS(X)                            \
+    X(Zavuzod::Morlo::OrderedMap<Zavuzod::Morlo::RuleElementDto>) \
+    X(Zavuzod::Morlo::RulesDto)                                   \
+    X(Zavuzod::Morlo::RuleDto)                                    \
+    X(Zavuzod::Morlo::SimulatedRuleEventsDto)                     \
+    X(Zavuzod::Morlo::RuleEventsDto)
+#define ZAVUZOD_RULE_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::CreateRuleDto)    \
+    X(Zavuzod::Morlo::UpdateRuleDto)
+ZAVUZOD_RULE_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_RULE_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

@@ -14,11 +14,12 @@
 
 #include "cms/management/contracts/ContractTypes.h"
 #include "cms/management/contracts/FieldContracts.h"
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/SharedContracts.h"
 #include "platform/json/Contract.h"
 #include "platform/json/DateTimeOffset.h"
-#include "platform/json/FastRead.h"
+#include "platform/json/FastReadFwd.h"
 
 namespace Zavuzod::Morlo {
 
@@ -439,10 +440,5 @@ struct Platform::Contracts::EnumNames<Zavuzod::Morlo::FieldRuleAction> {
     X(Zavuzod::Morlo::ReorderFieldsDto)        \
     X(Zavuzod::Morlo::ConfigureUIFieldsDto)
 
-#define ZAVUZOD_SCHEMA_EXTERN_READ(T) \
-    extern template std::optional<T> Platform::Contracts::FastFromJsonText<T>(std::string_view);
-#define ZAVUZOD_SCHEMA_EXTERN_WRITE(T) extern template std::string Platform::Contracts::ToJsonText<T>(const T&);
-ZAVUZOD_SCHEMA_READ_CONTRACTS(ZAVUZOD_SCHEMA_EXTERN_READ)
-ZAVUZOD_SCHEMA_WRITE_CONTRACTS(ZAVUZOD_SCHEMA_EXTERN_WRITE)
-#undef ZAVUZOD_SCHEMA_EXTERN_READ
-#undef ZAVUZOD_SCHEMA_EXTERN_WRITE
+ZAVUZOD_SCHEMA_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_SCHEMA_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -43,3 +44,9 @@ struct LanguageDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_SERVICE_INFO_READ_CONTRACTS(X)  \
+    X(std::vector<Zavuzod::Morlo::LanguageDto>) \
+    X(Zavuzod::Morlo::FeaturesDto)
+ZAVUZOD_SERVICE_INFO_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)

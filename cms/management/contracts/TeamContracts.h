@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -42,3 +43,13 @@ struct UpdateTeamDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_TEAM_READ_CONTRACTS(X)      \
+    X(std::vector<Zavuzod::Morlo::TeamDto>) \
+    X(Zavuzod::Morlo::TeamDto)
+#define ZAVUZOD_TEAM_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::CreateTeamDto)    \
+    X(Zavuzod::Morlo::UpdateTeamDto)
+ZAVUZOD_TEAM_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_TEAM_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

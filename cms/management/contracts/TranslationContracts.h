@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/SharedContracts.h"
 
@@ -109,3 +110,14 @@ struct Platform::Contracts::EnumNames<Zavuzod::Morlo::TranslationStatus> {
          {E::Unauthorized, "Unauthorized"},
          {E::Failed, "Failed"}}};
 };
+
+// The codecs of the results and request bodies above, instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_TRANSLATION_READ_CONTRACTS(X) \
+    X(Zavuzod::Morlo::TemplatesDto)           \
+    X(Zavuzod::Morlo::TemplateDetailsDto)     \
+    X(Zavuzod::Morlo::TranslationDto)
+#define ZAVUZOD_TRANSLATION_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::TranslateDto)            \
+    X(Zavuzod::Morlo::AskDto)
+ZAVUZOD_TRANSLATION_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_TRANSLATION_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

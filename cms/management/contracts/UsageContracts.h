@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/JsonConversion.h"
 #include "cms/management/core/SharedContracts.h"
 
@@ -84,3 +85,11 @@ struct StorageUsagePerDateDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_USAGE_READ_CONTRACTS(X)  \
+    X(Zavuzod::Morlo::LogDownloadDto)    \
+    X(Zavuzod::Morlo::CallsUsageDtoDto)  \
+    X(Zavuzod::Morlo::CurrentStorageDto) \
+    X(std::vector<Zavuzod::Morlo::StorageUsagePerDateDto>)
+ZAVUZOD_USAGE_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)

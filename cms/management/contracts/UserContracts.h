@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -84,3 +85,16 @@ struct UpdateProfileDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_USER_READ_CONTRACTS(X) \
+    X(Zavuzod::Morlo::UsersDto)        \
+    X(Zavuzod::Morlo::UserDto)         \
+    X(Zavuzod::Morlo::ResourcesDto)    \
+    X(std::vector<Zavuzod::Morlo::UserDto>)
+#define ZAVUZOD_USER_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::CreateUserDto)    \
+    X(Zavuzod::Morlo::UpdateUserDto)    \
+    X(Zavuzod::Morlo::UpdateProfileDto)
+ZAVUZOD_USER_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_USER_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

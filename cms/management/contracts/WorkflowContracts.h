@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "cms/management/core/SharedContracts.h"
 
 namespace Zavuzod::Morlo {
@@ -88,3 +89,11 @@ struct UpdateWorkflowDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the results and request bodies above, instantiated once in AppCodecs.cpp.
+#define ZAVUZOD_WORKFLOW_READ_CONTRACTS(X) X(Zavuzod::Morlo::WorkflowsDto)
+#define ZAVUZOD_WORKFLOW_WRITE_CONTRACTS(X) \
+    X(Zavuzod::Morlo::AddWorkflowDto)       \
+    X(Zavuzod::Morlo::UpdateWorkflowDto)
+ZAVUZOD_WORKFLOW_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_WORKFLOW_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

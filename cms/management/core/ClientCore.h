@@ -22,7 +22,7 @@
 #include "platform/api/Operation.h"
 #include "platform/api/StatusDispatch.h"
 #include "platform/json/Contract.h"
-#include "platform/json/FastRead.h"
+#include "platform/json/FastReadFwd.h"
 #include "platform/net/ApiHttpClient.h"
 #include "platform/net/ArgumentNullException.h"
 #include "platform/tasks/Task.h"

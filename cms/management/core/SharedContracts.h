@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "cms/management/core/CodecInstances.h"
 #include "platform/json/Contract.h"
 #include "platform/json/DateTimeOffset.h"
 
@@ -115,3 +116,17 @@ struct UpsertCommentDto {
 };
 
 }  // namespace Zavuzod::Morlo
+
+// The codecs of the error body, the comment contracts and the plain JSON results several groups return,
+// instantiated once in ServiceCodecs.cpp.
+#define ZAVUZOD_SHARED_READ_CONTRACTS(X) \
+    X(Zavuzod::Morlo::ErrorDto)          \
+    X(Zavuzod::Morlo::CommentsDto)       \
+    X(Zavuzod::Morlo::CommentDto)        \
+    X(Zavuzod::Morlo::Json)              \
+    X(std::vector<std::string>)          \
+    X(Zavuzod::Morlo::OrderedMap<int>)   \
+    X(Zavuzod::Morlo::OrderedMap<std::string>)
+#define ZAVUZOD_SHARED_WRITE_CONTRACTS(X) X(Zavuzod::Morlo::UpsertCommentDto)
+ZAVUZOD_SHARED_READ_CONTRACTS(ZAVUZOD_EXTERN_READ)
+ZAVUZOD_SHARED_WRITE_CONTRACTS(ZAVUZOD_EXTERN_WRITE)

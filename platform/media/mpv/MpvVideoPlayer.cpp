@@ -140,8 +140,9 @@ MpvVideoPlayer::~MpvVideoPlayer() {
     if (mpv_ != nullptr) mpv_terminate_destroy(mpv_);
 }
 
-void MpvVideoPlayer::Command(std::vector<std::string> words) {
+void MpvVideoPlayer::Command(const std::vector<std::string>& words) {
     std::vector<const char*> args;
+    args.reserve(words.size() + 1);
     for (const auto& word : words) args.push_back(word.c_str());
     args.push_back(nullptr);
     mpv_command_async(mpv_, 0, args.data());

@@ -114,7 +114,7 @@ private:
         bool external = false;
     };
 
-    void Command(std::vector<std::string> words);
+    void Command(const std::vector<std::string>& words);
     void SetProperty(const char* name, const std::string& value);
     void OnProperty(unsigned long long id, const mpv_node* value);
     void ReadTracks(const mpv_node* list);

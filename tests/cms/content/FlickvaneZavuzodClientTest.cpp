@@ -264,6 +264,12 @@ TEST_F(ClientTest, ARelativeUriIsResolvedAgainstTheBaseAddress) {
     }
 }
 
+// gcc 12 with the thread sanitizer reports the engaged flag of the empty optional request bodies below as maybe
+// uninitialised when it inlines their destructors (a false positive: a `{}` optional is value-initialised).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST_F(ClientTest, ArgumentErrorsFaultTheTaskBeforeAnythingIsSent) {
     struct Case {
         const char* name;
@@ -309,6 +315,9 @@ TEST_F(ClientTest, ArgumentErrorsFaultTheTaskBeforeAnythingIsSent) {
     EXPECT_TRUE(As<Platform::Contracts::JsonError>(Outcome(client.ChangeMovieContentAsync("abc", ChangeStatusDto{}))));
     EXPECT_TRUE(server.Requests().empty());
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST_F(ClientTest, AHeaderValueWithLineBreaksFailsBeforeSending) {
     const std::string values[] = {"Bearer a\r\nX-Injected: 1", "Bearer a\nb", "Bearer a\rb", std::string("a\0b", 3)};

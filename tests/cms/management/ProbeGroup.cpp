@@ -1,5 +1,7 @@
 #include "tests/cms/management/ProbeGroup.h"
 
+#include "platform/json/FastRead.h"  // the readers of the probe's own contracts
+
 namespace Zavuzod::Morlo {
 
 namespace Api = Platform::Api;

@@ -1,8 +1,7 @@
-// A test-only operation group that attaches to the management client the way every real group does, with one
-// operation per row kind of the groups' operation tables: typed, bodiless and file successes; plain and
-// error-body errors (400, 403, 404, 409, 413, 500, 501); path values of text, 32- and 64-bit integers and dates;
-// query values of every kind; optional headers; JSON, empty JSON and multipart bodies; collection, map and
-// any-JSON results.
+// A test-only operation group that attaches to the management client the way every real group does. Its
+// operations cover the shapes the engine tests need: typed, bodiless and file successes; plain and error-body
+// errors (400, 403, 404, 409, 500); path values of text, 32- and 64-bit integers and dates; query values of every
+// kind; optional headers; JSON, empty JSON and multipart bodies; collection, map and any-JSON results.
 #pragma once
 
 #include <cstdint>

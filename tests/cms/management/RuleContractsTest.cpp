@@ -45,7 +45,8 @@ TEST(RuleFamiliesTest, EveryTriggerKeyReadsToItsSubtypeAndWritesBackItsKeyFirst)
             SCOPED_TRACE(std::string(readerName) + ": " + c.object);
             const auto rule = read(R"({"trigger":)" + c.object + "}");
             ASSERT_TRUE(rule && rule->Trigger);
-            EXPECT_EQ(typeid(*rule->Trigger), c.type);
+            const RuleTriggerDto& made = *rule->Trigger;  // typeid of a reference: no call in its operand
+            EXPECT_EQ(typeid(made), c.type);
             EXPECT_EQ(ToJsonText(rule->Trigger), c.object);
         }
     }
@@ -89,7 +90,8 @@ TEST(RuleFamiliesTest, EveryActionKeyReadsToItsSubtypeAndWritesBackItsKeyFirst) 
             SCOPED_TRACE(std::string(readerName) + ": " + c.object);
             const auto rule = read(R"({"action":)" + c.object + "}");
             ASSERT_TRUE(rule && rule->Action);
-            EXPECT_EQ(typeid(*rule->Action), c.type);
+            const RuleActionDto& made = *rule->Action;
+            EXPECT_EQ(typeid(made), c.type);
             EXPECT_EQ(ToJsonText(rule->Action), c.object);
         }
     }
@@ -113,13 +115,15 @@ TEST(RuleFamiliesTest, UnknownKeysReadAsTheBareBaseAndLoseTheirSettings) {
         for (const char* trigger : triggers) {
             const auto rule = read(std::string(R"({"trigger":)") + trigger + "}");
             ASSERT_TRUE(rule && rule->Trigger) << trigger;
-            EXPECT_EQ(typeid(*rule->Trigger), typeid(RuleTriggerDto)) << trigger;
+            const RuleTriggerDto& made = *rule->Trigger;
+            EXPECT_EQ(typeid(made), typeid(RuleTriggerDto)) << trigger;
             EXPECT_EQ(ToJsonText(rule->Trigger), R"({"triggerType":"RuleTriggerDto"})");
         }
         for (const char* action : actions) {
             const auto rule = read(std::string(R"({"action":)") + action + "}");
             ASSERT_TRUE(rule && rule->Action) << action;
-            EXPECT_EQ(typeid(*rule->Action), typeid(RuleActionDto)) << action;
+            const RuleActionDto& made = *rule->Action;
+            EXPECT_EQ(typeid(made), typeid(RuleActionDto)) << action;
             EXPECT_EQ(ToJsonText(rule->Action), R"({"actionType":"RuleActionDto"})");
         }
         // The discriminator's place in the object does not matter, and a null family member is no member.
@@ -175,8 +179,8 @@ TEST(RuleFamiliesTest, SubtypeReadsFailOnMissingRequiredSettingsAndUnknownEnumTe
         R"({"action":{"actionType":"Webhook","method":"POST"}})",
         R"({"action":{"actionType":"Webhook","url":"u","method":"post"}})",
         R"({"action":{"actionType":"SignalR","connectionString":"c","hubName":"h","action":"Everyone"}})",
-        R"({"action":{"actionType":"Email","serverHost":"h","serverUsername":"u","serverPassword":"p",)"
-        R"("messageFrom":"f","messageTo":"t","messageSubject":"s","messageBody":"b"}})",
+        (R"({"action":{"actionType":"Email","serverHost":"h","serverUsername":"u","serverPassword":"p",)"
+         R"("messageFrom":"f","messageTo":"t","messageSubject":"s","messageBody":"b"}})"),  // one element
         R"({"trigger":{"triggerType":"ContentChanged"}})",
         R"({"trigger":{"triggerType":"Usage","numDays":3}})",
         R"({"trigger":{"triggerType":"ContentChanged","handleAll":false,"schemas":[{"schemaId":null}]}})",
@@ -238,7 +242,8 @@ TEST(RuleContractsTest, ResultsAsRead) {
     ZAVUZOD_ALLOW_DEPRECATED_BEGIN
     EXPECT_FALSE(rule->LastExecuted);
     ZAVUZOD_ALLOW_DEPRECATED_END
-    EXPECT_EQ(typeid(*rule->Trigger), typeid(ManualRuleTriggerDto));
+    const RuleTriggerDto& trigger = *rule->Trigger;
+    EXPECT_EQ(typeid(trigger), typeid(ManualRuleTriggerDto));
     std::string noVersion = RuleBody;
     noVersion.replace(noVersion.find(R"("version":3,)"), 12, "");
     EXPECT_THROW(FastFromJsonText<RuleDto>(noVersion), JsonError);

@@ -132,7 +132,8 @@ TEST_F(RulesTest, BodiesContentTypesAndAccept) {
         R"({"trigger":{"triggerType":"Manual"},"action":{"actionType":"Webhook","url":"https://w.example/","method":"POST"}})";
 
     const RuleDto created = Platform::SyncWait(client.Rules_PostRuleAsync("a", create));
-    EXPECT_EQ(typeid(*created.Trigger), typeid(UsageRuleTriggerDto));
+    const RuleTriggerDto& trigger = *created.Trigger;  // typeid of a reference: no call in its operand
+    EXPECT_EQ(typeid(trigger), typeid(UsageRuleTriggerDto));
     EXPECT_EQ(dynamic_cast<WebhookRuleActionDto&>(*created.Action).Method, WebhookMethod::GET);
     (void)Platform::SyncWait(client.Rules_PutRuleAsync("a", "r", update));
     (void)Platform::SyncWait(client.Rules_SimulatePOSTAsync("a", create));
