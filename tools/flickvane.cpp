@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/flow/AppScene.h"
@@ -61,8 +62,9 @@ int RunWindowProgram(char** argv) {
 // it is left to the system, with one more owner that is never released.
 struct CatalogueLeftToTheSystem {
     ~CatalogueLeftToTheSystem() {
-        static auto* const owner = new std::shared_ptr<ContentService>();
-        *owner = Flickvane::App::AppManager::contentService;
+        // Built in static storage, never destroyed; placement allocates nothing.
+        alignas(std::shared_ptr<ContentService>) static unsigned char storage[sizeof(std::shared_ptr<ContentService>)];
+        new (storage) std::shared_ptr<ContentService>(Flickvane::App::AppManager::contentService);
     }
 };
 

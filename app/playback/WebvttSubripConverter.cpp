@@ -284,7 +284,7 @@ public:
 
 private:
     static std::string ReadWholeFile(int fd, const std::filesystem::path& path) {
-        std::string data(64 * 1024, '\0');
+        std::string data(std::size_t{64} * 1024, '\0');
         std::size_t used = 0;
         for (;;) {
             if (used == data.size()) data.resize(data.size() * 2);
@@ -364,7 +364,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBufferSize = 256 * 1024;
+    static constexpr std::size_t kBufferSize = std::size_t{256} * 1024;
 
     void Flush() {
         Write(_buffer.data(), _buffer.size());

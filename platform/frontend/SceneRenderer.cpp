@@ -543,7 +543,7 @@ struct SceneRenderer::Frame {
                 DrawTile(tile, content, tiles.poster);
             }
         }
-        Want(container, tiles, static_cast<std::size_t>(lastNear * columns));
+        Want(container, tiles, static_cast<std::size_t>(lastNear) * static_cast<std::size_t>(columns));
         ImGui::SetCursorScreenPos(p0);
         ImGui::Dummy({available, std::max(0.0f, static_cast<float>(rows) * rowStep - ImGui::GetStyle().ItemSpacing.y)});
     }

@@ -161,7 +161,7 @@ Json ParseJsonText(std::string_view text) {
 namespace {
 
 // What the thread's parser starts with, and the most it keeps between texts.
-constexpr std::size_t kStartCapacity = 64 * 1024;
+constexpr std::size_t kStartCapacity = std::size_t{64} * 1024;
 constexpr std::size_t kKeptCapacity = 1 << 20;
 
 simdjson::dom::parser NewParser() {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Platform::Contracts {
 
 template <class T>
 std::optional<T> FastFromJsonText(std::string_view text);
+template <class T>
+std::optional<T> FastFromJsonBody(std::string& body);
 
 }  // namespace Platform::Contracts

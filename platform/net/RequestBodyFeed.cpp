@@ -12,7 +12,7 @@ namespace Platform::Detail {
 
 namespace {
 // One read of the source; a few of them fill the buffer, so that the transfer rarely finds it empty.
-constexpr std::size_t kReadSize = 64 * 1024;
+constexpr std::size_t kReadSize = std::size_t{64} * 1024;
 }  // namespace
 
 // A ring buffer with one writer (the reader thread) and one taker (the transfer thread). Each side works in its

@@ -14,7 +14,7 @@ namespace Platform::Detail {
 
 class RequestBodyFeed {
 public:
-    static constexpr std::size_t kDefaultCapacity = 256 * 1024;
+    static constexpr std::size_t kDefaultCapacity = std::size_t{256} * 1024;
 
     enum class Taken { Bytes, Empty, End, Failed };
     struct Take {

@@ -41,8 +41,8 @@ constexpr const char* kCanceledText = "The operation was canceled.";
 constexpr const char* kBodySourceFailedText = "The request body could not be read.";
 constexpr const char* kShutDownText = "The HTTP transfer engine shut down.";
 // What curl holds of one header line, and of a response's whole header block.
-constexpr std::size_t kMaxHeaderLineBytes = 100 * 1024;
-constexpr std::size_t kMaxHeaderBlockBytes = 300 * 1024;
+constexpr std::size_t kMaxHeaderLineBytes = std::size_t{100} * 1024;
+constexpr std::size_t kMaxHeaderBlockBytes = std::size_t{300} * 1024;
 
 bool IsTokenChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;

@@ -48,15 +48,13 @@ inline Parts Split(std::string_view uri) {
     return parts;
 }
 
-// Section 5.2.4.
+// RFC 3986, section 5.2.4.
 inline std::string RemoveDotSegments(std::string_view input) {
     std::string output;
     while (!input.empty()) {
         if (input.starts_with("../")) {
             input.remove_prefix(3);
-        } else if (input.starts_with("./")) {
-            input.remove_prefix(2);
-        } else if (input.starts_with("/./")) {
+        } else if (input.starts_with("./") || input.starts_with("/./")) {
             input.remove_prefix(2);
         } else if (input == "/.") {
             input = "/";

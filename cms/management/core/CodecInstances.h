@@ -12,9 +12,11 @@
 #include "platform/json/Contract.h"
 #include "platform/json/FastReadFwd.h"
 
-#define ZAVUZOD_EXTERN_READ(T) \
-    extern template std::optional<T> Platform::Contracts::FastFromJsonText<T>(std::string_view);
+#define ZAVUZOD_EXTERN_READ(T)                                                                   \
+    extern template std::optional<T> Platform::Contracts::FastFromJsonText<T>(std::string_view); \
+    extern template std::optional<T> Platform::Contracts::FastFromJsonBody<T>(std::string&);
 #define ZAVUZOD_EXTERN_WRITE(T) extern template std::string Platform::Contracts::ToJsonText<T>(const T&);
-#define ZAVUZOD_INSTANTIATE_READ(T) \
-    template std::optional<T> Platform::Contracts::FastFromJsonText<T>(std::string_view);
+#define ZAVUZOD_INSTANTIATE_READ(T)                                                       \
+    template std::optional<T> Platform::Contracts::FastFromJsonText<T>(std::string_view); \
+    template std::optional<T> Platform::Contracts::FastFromJsonBody<T>(std::string&);
 #define ZAVUZOD_INSTANTIATE_WRITE(T) template std::string Platform::Contracts::ToJsonText<T>(const T&);
