@@ -98,8 +98,9 @@ TEST_F(CmsToolTest, AnUploadWhoseRedirectIsNotFollowedFails) {
         const auto run = Cms({"upload", (project / "upload.json").string(), "catalogue/upload.json"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.out.empty());
-        EXPECT_TRUE(std::any_of(run.err.begin(), run.err.end(),
-                                [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+        EXPECT_TRUE(std::any_of(run.err.begin(), run.err.end(), [&text = text](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
     }
 }
 
