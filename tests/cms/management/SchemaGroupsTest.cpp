@@ -235,6 +235,12 @@ TEST_F(SchemaGroupsTest, SchemaFieldsUrlsBodiesStatusesAndMessages) {
     RunCases(peer, client, cases, SchemaDefault);
 }
 
+// gcc 12 with the thread sanitizer reports the emptied optional id list below as maybe uninitialised when it
+// inlines its destructor (a false positive: `reset()` leaves it disengaged and nothing reads it).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST_F(SchemaGroupsTest, ArgumentsRefusedBeforeAnythingIsSent) {
     const std::pair<std::exception_ptr, const char*> cases[] = {
         {Done(client.Schemas_PostSchemaAsync(std::nullopt, std::nullopt)), "app"},
@@ -274,6 +280,9 @@ TEST_F(SchemaGroupsTest, ArgumentsRefusedBeforeAnythingIsSent) {
         Done(client.SchemaFields_PutSchemaFieldOrderingAsync("blog", "posts", noIds)));
     EXPECT_TRUE(peer.Requests().empty());
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST_F(SchemaGroupsTest, SchemasAsRead) {
     peer.Script("GET", "/api/apps/blog/schemas", Answer(200, SchemasBody));
