@@ -99,7 +99,8 @@ namespace {
 
 // States are recycled, never freed: a coroutine may hold its context's address long after the thread ended.
 std::mutex gFreeMutex;
-std::vector<Executor::State*> gFree;
+// Never destroyed either, so that the states it holds stay reachable to the very end of the process.
+std::vector<Executor::State*>& gFree = *new std::vector<Executor::State*>();
 
 struct ThreadSlot {
     Executor::State* state = nullptr;

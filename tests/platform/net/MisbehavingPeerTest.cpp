@@ -125,13 +125,20 @@ Ending RunCaller(Caller caller, const Call& call) {
     return RunWebRequest(call);
 }
 
+// The thread sanitizer's shadow memory grows the process with every byte it touches, several times over.
+#if defined(__SANITIZE_THREAD__)
+constexpr long kMemoryScale = 4;
+#else
+constexpr long kMemoryScale = 1;
+#endif
+
 struct Row {
     const char* name;
     std::function<void(Peer&)> routes;  // on the peer that `call` goes to
     Call call;                          // its URL a path on that peer (or absolute)
     std::array<Ending, kCallers> expected;
     std::chrono::milliseconds maxTime = 5s;
-    long maxGrowthKib = 64 * 1024;
+    long maxGrowthKib = 64 * 1024 * kMemoryScale;
 };
 
 Ending Fails(std::string text) { return {std::move(text), {}}; }
