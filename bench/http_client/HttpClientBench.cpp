@@ -33,6 +33,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/tasks/SyncWait.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/MisbehavingPeer.h"
 
 namespace {
 
@@ -160,20 +161,6 @@ Platform::Task<> Lanes(std::string url, std::size_t bytes, int requests) {
 
 void InFlight(const std::string& url, std::size_t bytes, int requests) {
     Platform::SyncWait(Lanes(url, bytes, requests));
-}
-
-// A socket listening on an ephemeral loopback port, which goes into `port`.
-int ListenOnLoopback(int backlog, int& port) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, backlog) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-        Fail("loopback listener");
-    port = ntohs(address.sin_port);
-    return listener;
 }
 
 // Answers every request on every connection with the same reply at once, one thread a connection: a server that

@@ -10,7 +10,7 @@ namespace Platform {
 
 namespace UriDetail {
 
-struct Parts {
+struct UriParts {
     std::string_view scheme;  // without ":"
     bool hasAuthority = false;
     std::string_view authority;
@@ -21,8 +21,8 @@ struct Parts {
     std::string_view fragment;
 };
 
-inline Parts Split(std::string_view uri) {
-    Parts parts;
+inline UriParts Split(std::string_view uri) {
+    UriParts parts;
     const std::size_t schemeEnd = uri.find_first_of(":/?#");
     if (schemeEnd != std::string_view::npos && schemeEnd > 0 && uri[schemeEnd] == ':') {
         parts.scheme = uri.substr(0, schemeEnd);
@@ -78,8 +78,8 @@ inline std::string RemoveDotSegments(std::string_view input) {
 // The target URI of `reference` against the absolute URI `base` (section 5.2.2).
 inline std::string ResolveReference(std::string_view base, std::string_view reference) {
     using namespace UriDetail;
-    const Parts b = Split(base);
-    const Parts r = Split(reference);
+    const UriParts b = Split(base);
+    const UriParts r = Split(reference);
     std::string scheme, authority, path;
     bool hasAuthority = false, hasQuery = false;
     std::string_view query;

@@ -50,7 +50,9 @@ std::string Head(int status, const char* reason, const std::string& headers) {
     return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n" + headers + "Connection: close\r\n\r\n";
 }
 
-int Listen(int backlog, int& port) {
+}  // namespace
+
+int ListenOnLoopback(int backlog, int& port) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -60,13 +62,11 @@ int Listen(int backlog, int& port) {
         ::listen(listener, backlog) != 0 ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (listener >= 0) ::close(listener);
-        throw std::runtime_error("A misbehaving peer could not listen.");
+        throw std::runtime_error("Nothing could listen on the loopback address.");
     }
     port = ntohs(address.sin_port);
     return listener;
 }
-
-}  // namespace
 
 struct MisbehavingPeer::State {
     int listener = -1;
@@ -163,7 +163,7 @@ bool MisbehavingPeer::Connection::Pause(std::chrono::milliseconds duration) {
 
 MisbehavingPeer::MisbehavingPeer(std::chrono::seconds maxLifetime) : state_(std::make_shared<State>()) {
     State& state = *state_;
-    state.listener = Listen(64, state.port);
+    state.listener = ListenOnLoopback(64, state.port);
     state.acceptor = std::thread([this] { state_->Accept(*this); });
     state.watchdog = std::thread([&state, maxLifetime] {
         std::unique_lock lock(state.mutex);
@@ -255,7 +255,7 @@ MisbehavingPeer::Script MisbehavingPeer::HugeHeaderLine(std::size_t bytes) {
 }
 
 NeverConnectingListener::NeverConnectingListener() {
-    listener_ = Listen(0, port_);
+    listener_ = ListenOnLoopback(0, port_);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

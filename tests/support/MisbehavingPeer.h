@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+// A socket listening on an ephemeral port of 127.0.0.1, with `backlog`; the port goes into `port`. Throws
+// std::runtime_error when it cannot.
+int ListenOnLoopback(int backlog, int& port);
+
 class MisbehavingPeer {
 public:
     // One accepted connection whose request has arrived. A script runs on the connection's own thread.
